@@ -1,0 +1,85 @@
+/* quil.h: the header for applications written in C (or assembly) for the
+ * quilrun run-time, packed into an image with quilpack.
+ *
+ * Writing an application
+ * ----------------------
+ * - The entry routine is `void QuilMain(void)`. The run-time calls it once,
+ *   with no arguments, after loading and linking the image; it normally calls
+ *   RuntimeInit, builds its first objects and windows and enters RuntimeRun.
+ * - An optional data object named QuilAppDescription is the application
+ *   description that QuilMain passes to RuntimeInit; its address lands in the
+ *   data image's header. quilpack --entry / --description choose other names.
+ * - Compile each source with
+ *     i686-w64-mingw32-gcc-posix -m32 -O0 -fno-omit-frame-pointer
+ *       -ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables
+ *       -fno-stack-protector -mno-stack-arg-probe -msse2 -mfpmath=sse
+ *       -I tools/sdk -I runtime/startup -c app.c
+ *   and pack the objects: quilpack --out-exe app.exe --runtime quilrun.exe *.o
+ *   Every routine must keep its frame (55 89 E5 ... C9 C3); the flags above
+ *   give that. Assembly puts each routine in its own .text$name section.
+ * - Calls into the run-time, into DLL routines and into plug-in members are
+ *   patched when the image is loaded, so such routines can only be *called*.
+ *   Do not take a routine's address in code (`fp = SomeRoutine;` inside a
+ *   function): the image has no record for code addresses in code. A table of
+ *   routine pointers in initialised (static) data is fine.
+ * - Nothing from the C library is linked in: calls to memcpy, 64-bit division
+ *   helpers and the like are refused by quilpack.
+ * - Calling convention of the run-time's entry points: cdecl. Arguments are
+ *   32-bit words pushed right to left and removed by the caller; results come
+ *   back in EAX. A double argument takes two stack words; a double result
+ *   comes back in ST(0) (gcc does this for cdecl doubles also with SSE math).
+ *
+ * Include paths
+ * -------------
+ * The prototypes come from the run-time's entry-point table,
+ * runtime/startup/entry_points.def. With -I tools/sdk -I runtime/startup the
+ * table is found on the include path; with -I tools/sdk alone it is found
+ * relative to this header in the source tree.
+ */
+#ifndef QUIL_H
+#define QUIL_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define QUIL_ENTRY(result, name, params) result name params;
+#if defined(__has_include)
+#  if __has_include(<entry_points.def>)
+#    include <entry_points.def>
+#  else
+#    include "../../runtime/startup/entry_points.def"
+#  endif
+#else
+#  include <entry_points.def>
+#endif
+#undef QUIL_ENTRY
+
+/* Binds a declaration to a routine of an external DLL, loaded when the image
+ * is linked:
+ *
+ *   int __stdcall my_lcreat(const char* path, int attributes)
+ *       QUIL_LIBRARY_ROUTINE("kernel32.dll", "_lcreat");
+ *
+ * Declare Windows API routines __stdcall, as the DLL defines them. */
+#define QUIL_LIBRARY_ROUTINE(library, routine) __asm__("__lib$" library "$" routine)
+
+/* Binds a declaration to a member that a plug-in supplies, resolved after the
+ * plug-ins have registered (during RuntimeInit). kind is "M" (method), "W"
+ * (assigning form of a method), "G" (property getter) or "S" (property
+ * setter):
+ *
+ *   int32_t shape_area(void* shape, int32_t param)
+ *       QUIL_PLUGIN_MEMBER("G", "Shape", "Area");
+ *   void beep_twice(void) QUIL_PLUGIN_GLOBAL("M", "BeepTwice");
+ */
+#define QUIL_PLUGIN_MEMBER(kind, class_name, member) __asm__("__plugin$" kind class_name "$" member)
+#define QUIL_PLUGIN_GLOBAL(kind, member) __asm__("__plugin$" kind member)
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUIL_H */
