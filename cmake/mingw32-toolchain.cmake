@@ -1,0 +1,15 @@
+# Cross toolchain: 32-bit Windows with mingw-w64, posix thread model (the
+# win32 model has no std::mutex, which GoogleTest needs).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(QUIL_MINGW_PREFIX i686-w64-mingw32)
+set(CMAKE_C_COMPILER   ${QUIL_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUIL_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER  ${QUIL_MINGW_PREFIX}-windres)
+set(CMAKE_ASM_COMPILER ${QUIL_MINGW_PREFIX}-gcc-posix)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUIL_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

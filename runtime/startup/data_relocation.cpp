@@ -1,0 +1,42 @@
+#include "data_relocation.h"
+
+#include "byte_order.h"
+
+namespace quil {
+
+bool applyDataRelocations(uint8_t* data, uint32_t dataLength, const uint8_t* list,
+                          uint32_t listLength, uint32_t codeBase, uint32_t dataBase,
+                          std::string* why) {
+  uint64_t cursor = 0;  // wide, so that no sum can wrap past the bound check
+  const uint32_t words = listLength / 2;
+  for (uint32_t i = 0; i < words; ++i) {
+    const uint16_t w = readLE16(list + 2 * i);
+    if ((w & 0xF000) == 0x8000) {
+      cursor += (w & 0x0FFFu) + 1;
+      if (cursor > dataLength) {
+        *why = "relocation word " + std::to_string(i) + " skips past the end of the data image";
+        return false;
+      }
+      continue;
+    }
+    uint32_t base;
+    switch (w & 0xFE00) {
+      case 0x4000:
+      case 0x4600: base = codeBase; break;
+      case 0x4200: base = dataBase; break;
+      default: continue;  // not a relocation word; the cursor stays
+    }
+    const uint32_t n = (w & 0x01FFu) + 1;
+    if (cursor + 4ull * n > dataLength) {
+      *why = "relocation word " + std::to_string(i) + " relocates past the end of the data image";
+      return false;
+    }
+    for (uint32_t k = 0; k < n; ++k, cursor += 4) {
+      uint8_t* p = data + cursor;
+      writeLE32(p, readLE32(p) + base);
+    }
+  }
+  return true;
+}
+
+}  // namespace quil

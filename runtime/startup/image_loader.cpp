@@ -1,0 +1,115 @@
+#include "image_loader.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "byte_order.h"
+#include "call_compiled.h"
+#include "data_relocation.h"
+#include "image_reader.h"
+#include "link_targets.h"
+#include "linker.h"
+#include "load_failure.h"
+#include "message_box.h"
+#include "process_state.h"
+#include "resource_store.h"
+
+namespace quil {
+
+ProcessState gProcess;
+
+namespace {
+
+// The "PICKLE" resource: where the overlay and the resource store begin in
+// this executable. "PICK", an offset of 0 or no resource at all mean the
+// development layout.
+struct PickleInfo {
+  uint32_t overlayOffset = 0;
+  uint32_t resourceStoreOffset = 0;
+};
+
+PickleInfo readPickle() {
+  PickleInfo info;
+  HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(101), "PICKLE");
+  HGLOBAL handle = res ? LoadResource(nullptr, res) : nullptr;
+  const auto* bytes = handle ? static_cast<const uint8_t*>(LockResource(handle)) : nullptr;
+  if (!bytes || SizeofResource(nullptr, res) < 8 || std::memcmp(bytes, "PICK", 4) == 0) return info;
+  info.overlayOffset = readLE32(bytes);
+  if (info.overlayOffset != 0) info.resourceStoreOffset = readLE32(bytes + 4);
+  return info;
+}
+
+bool ownPath(std::string* path) {
+  char buffer[1024];
+  const DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  if (n == 0 || n >= sizeof buffer) return false;
+  path->assign(buffer, n);
+  return true;
+}
+
+bool loadImage(ImageBlobs* blobs, std::string* failure) {
+  const PickleInfo pickle = readPickle();
+  if (pickle.overlayOffset != 0) {
+    std::string path;
+    if (!ownPath(&path)) {
+      *failure = unreadableImageText("the program's own path could not be found");
+      return false;
+    }
+    if (!readOverlay(path, pickle.overlayOffset, blobs, failure)) return false;
+    setApplicationResourceStore(path, pickle.resourceStoreOffset);
+  } else {
+    if (!readDevelopmentFiles("", blobs, failure)) return false;
+    setApplicationResourceStore("data3.dat", 0);
+  }
+  if (blobs->dataLength < 8) {
+    *failure = damagedImageText("the data image has no header");
+    return false;
+  }
+
+  const uint32_t codeBase = uint32_t(reinterpret_cast<uintptr_t>(blobs->code));
+  const uint32_t dataBase = uint32_t(reinterpret_cast<uintptr_t>(blobs->data));
+  Linker linker(CodeImage{blobs->code, blobs->codeLength, codeBase});
+  Win32LinkTargets targets;
+  if (!linker.link(blobs->links.data(), uint32_t(blobs->links.size()), dataBase,
+                   blobs->dataLength, targets, failure))
+    return false;
+
+  if (!applyDataRelocations(blobs->data, blobs->dataLength, blobs->relocations.data(),
+                            uint32_t(blobs->relocations.size()), codeBase, dataBase, failure)) {
+    *failure = damagedImageText(*failure);
+    return false;
+  }
+  blobs->relocations.clear();
+  blobs->relocations.shrink_to_fit();
+
+  const uint32_t entry = readLE32(blobs->data);
+  if (entry - codeBase >= blobs->codeLength) {
+    *failure = damagedImageText("the entry routine lies outside the code image");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadAndRunApplication() {
+  ImageBlobs blobs;
+  std::string failure;
+  if (!loadImage(&blobs, &failure)) {
+    showMessage(failure);
+    return false;
+  }
+  gProcess.codeBase = blobs.code;
+  gProcess.codeLength = blobs.codeLength;
+  gProcess.dataBase = blobs.data;
+  gProcess.dataLength = blobs.dataLength;
+  blobs.keepForever();
+
+  const void* entry = reinterpret_cast<const void*>(uintptr_t(readLE32(gProcess.dataBase)));
+  quilCallCompiled(entry, nullptr, 0);
+  return true;
+}
+
+}  // namespace quil

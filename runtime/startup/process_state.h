@@ -1,0 +1,21 @@
+// Process-wide values that the start-up code records for the rest of the
+// run-time: the instance, the command line and the loaded application image.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+namespace quil {
+
+struct ProcessState {
+  HINSTANCE instance = nullptr;
+  const char* commandLine = "";  // WinMain's argument line, without the program
+  uint8_t* codeBase = nullptr;   // the code image, writable and executable
+  uint32_t codeLength = 0;
+  uint8_t* dataBase = nullptr;   // the relocated data image
+  uint32_t dataLength = 0;
+};
+
+extern ProcessState gProcess;
+
+}  // namespace quil
