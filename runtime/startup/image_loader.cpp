@@ -49,7 +49,7 @@ bool ownPath(std::string* path) {
   return true;
 }
 
-bool loadImage(ImageBlobs* blobs, std::string* failure) {
+bool loadImage(LoadedImage* blobs, std::string* failure) {
   const PickleInfo pickle = readPickle();
   if (pickle.overlayOffset != 0) {
     std::string path;
@@ -95,7 +95,7 @@ bool loadImage(ImageBlobs* blobs, std::string* failure) {
 }  // namespace
 
 bool loadAndRunApplication() {
-  ImageBlobs blobs;
+  LoadedImage blobs;
   std::string failure;
   if (!loadImage(&blobs, &failure)) {
     showMessage(failure);

@@ -57,7 +57,7 @@ const char* const kBlobNames[4] = {"code1", "code2", "data1", "data2"};
 
 // Allocates the destination of blob `index` (0 code1, 1 code2, 2 data1,
 // 3 data2) and returns where to read it to.
-uint8_t* allocateBlob(ImageBlobs* blobs, int index, uint32_t length) {
+uint8_t* allocateBlob(LoadedImage* blobs, int index, uint32_t length) {
   switch (index) {
     case 0:
       // Linking patches the code in place, and then it runs.
@@ -81,12 +81,12 @@ uint8_t* allocateBlob(ImageBlobs* blobs, int index, uint32_t length) {
 
 }  // namespace
 
-ImageBlobs::~ImageBlobs() {
+LoadedImage::~LoadedImage() {
   if (code) VirtualFree(code, 0, MEM_RELEASE);
   if (data) HeapFree(GetProcessHeap(), 0, data);
 }
 
-bool readOverlay(const std::string& path, uint32_t overlayOffset, ImageBlobs* blobs,
+bool readOverlay(const std::string& path, uint32_t overlayOffset, LoadedImage* blobs,
                  std::string* failure) {
   FileHandle file(path);
   uint64_t size = 0;
@@ -127,7 +127,7 @@ bool readOverlay(const std::string& path, uint32_t overlayOffset, ImageBlobs* bl
   return true;
 }
 
-bool readDevelopmentFiles(const std::string& folder, ImageBlobs* blobs, std::string* failure) {
+bool readDevelopmentFiles(const std::string& folder, LoadedImage* blobs, std::string* failure) {
   // The order of reading does not matter: nothing is applied before all four
   // are in memory.
   for (int i : {0, 2, 1, 3}) {

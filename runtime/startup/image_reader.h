@@ -9,7 +9,7 @@
 
 namespace quil {
 
-struct ImageBlobs {
+struct LoadedImage {
   uint8_t* code = nullptr;  // executable memory
   uint32_t codeLength = 0;
   std::vector<uint8_t> links;
@@ -17,10 +17,10 @@ struct ImageBlobs {
   uint32_t dataLength = 0;
   std::vector<uint8_t> relocations;
 
-  ImageBlobs() = default;
-  ImageBlobs(const ImageBlobs&) = delete;
-  ImageBlobs& operator=(const ImageBlobs&) = delete;
-  ~ImageBlobs();
+  LoadedImage() = default;
+  LoadedImage(const LoadedImage&) = delete;
+  LoadedImage& operator=(const LoadedImage&) = delete;
+  ~LoadedImage();
 
   // Hands code and data over for the life of the process.
   void keepForever() { code = nullptr, data = nullptr; }
@@ -28,12 +28,12 @@ struct ImageBlobs {
 
 // The overlay at file offset `overlayOffset` of the file at `path`: four
 // little-endian u32 lengths, each followed by its blob.
-bool readOverlay(const std::string& path, uint32_t overlayOffset, ImageBlobs* blobs,
+bool readOverlay(const std::string& path, uint32_t overlayOffset, LoadedImage* blobs,
                  std::string* failure);
 
 // "code1.dat", "data1.dat", "code2.dat", "data2.dat" in `folder` ("" for the
 // current directory), each the whole blob.
-bool readDevelopmentFiles(const std::string& folder, ImageBlobs* blobs, std::string* failure);
+bool readDevelopmentFiles(const std::string& folder, LoadedImage* blobs, std::string* failure);
 
 // Reads a whole file. Returns false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes);

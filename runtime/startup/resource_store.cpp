@@ -24,7 +24,7 @@ bool ResourceStore::readBE32At(uint64_t pos, uint32_t* value) {
 }
 
 bool ResourceStore::lookup(int32_t item, HANDLE* file, uint32_t* position) {
-  if (item <= 0 || offset_ == kNoResourceStore) return false;
+  if (item <= 0 || offset_ == kResourceStoreAbsent) return false;
   if (file_ == INVALID_HANDLE_VALUE) {
     file_ = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -10,7 +10,7 @@
 namespace quil {
 
 // The offset that marks an application without a resource store.
-constexpr uint32_t kNoResourceStore = 0xFFFFFFFF;
+constexpr uint32_t kResourceStoreAbsent = 0xFFFFFFFF;
 
 class ResourceStore {
  public:
