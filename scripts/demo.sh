@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the run-time and the sample application, runs it headless under Wine
+# on the project's own Xvfb display, saves a screenshot of what it shows to
+# build/demo.png, then closes it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUIL_BUILD_DIR:-$root/build}
+
+"$root/scripts/build.sh"
+
+state="$build/win32/wine"
+trap '"$root/scripts/wine-session.sh" stop "$state"' EXIT
+"$root/scripts/wine-session.sh" start "$state"
+eval "$("$root/scripts/wine-session.sh" env "$state")"
+
+app="$build/win32/apps/hello.exe"
+echo "running $app"
+(cd "$build/win32/apps" && wine "$app") &
+app_pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+  window=$(xdotool search --name "quilrun demo" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "the demo window did not appear" >&2
+  exit 1
+fi
+sleep 0.5  # let it paint
+import -window root "$build/demo.png"
+echo "screenshot: $build/demo.png"
+# Press OK the way a person would: the message box has the keyboard focus.
+xdotool key Return
+for _ in $(seq 1 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "the demo did not end after OK was pressed" >&2
+  exit 1
+fi
+echo "the demo ended"
