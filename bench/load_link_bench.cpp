@@ -145,12 +145,12 @@ void timeInProcess(const Options& o, const ImageBlobs& image, const std::string&
     fail("the linker and the plain loop wrote different code");
   VirtualFree(code, 0, MEM_RELEASE);
 
-  std::printf("\nIn this process, %d repetitions, ms:     median      mean       min\n", o.reps);
+  std::printf("\nIn this process, %d repetitions, ms:                median      mean       min\n", o.reps);
   const struct { const char* label; std::vector<double>* samples; } rows[] = {
       {"read the overlay", &read}, {"link (Linker, real table)", &link}, {"plain displacement loop", &loop}};
   for (const auto& row : rows) {
     const Summary s = summarize(*row.samples);
-    std::printf("  %-35s %9.3f %9.3f %9.3f\n", row.label, ms(s.median), ms(s.mean), ms(s.min));
+    std::printf("  %-48s %9.3f %9.3f %9.3f\n", row.label, ms(s.median), ms(s.mean), ms(s.min));
   }
 }
 
@@ -173,9 +173,16 @@ std::vector<std::vector<double>> timeProcesses(const Options& o, const std::vect
   return samples;
 }
 
-void compare(const char* what, const Summary& a, const Summary& b) {
-  std::printf("  %-44s median %+8.2f ms, mean %+8.2f ms, ratio of medians %.2f\n", what,
-              ms(a.median - b.median), ms(a.mean - b.mean), a.median / b.median);
+// a against b: the difference of their medians and means, the ratio of
+// medians, and the median of the per-round differences (both ran within the
+// same round, moments apart, so slow drift of the machine cancels out there).
+void compare(const char* what, const std::vector<double>& a, const std::vector<double>& b) {
+  const Summary sa = summarize(a), sb = summarize(b);
+  std::vector<double> paired;
+  for (size_t r = 0; r < a.size() && r < b.size(); ++r) paired.push_back(a[r] - b[r]);
+  std::printf("  %-44s median %+8.2f ms, mean %+8.2f ms, per round %+8.2f ms, median ratio %.2f\n", what,
+              ms(sa.median - sb.median), ms(sa.mean - sb.mean), ms(summarize(paired).median),
+              sa.median / sb.median);
 }
 
 int run(const Options& o) {
@@ -223,17 +230,16 @@ int run(const Options& o) {
   timeInProcess(o, sites, programs[2].exe, uint32_t(runtime.size()));
 
   const std::vector<std::vector<double>> samples = timeProcesses(o, programs);
-  std::vector<Summary> s;
-  std::printf("\nProcesses, %d starts each, alternating, ms:  median      mean       min\n", o.runs);
+  std::printf("\nProcesses, %d starts each, alternating, ms:      median      mean       min\n", o.runs);
   for (size_t i = 0; i < programs.size(); ++i) {
-    s.push_back(summarize(samples[i]));
-    std::printf("  %-44s %9.2f %9.2f %9.2f\n", programs[i].label.c_str(), ms(s[i].median),
-                ms(s[i].mean), ms(s[i].min));
+    const Summary s = summarize(samples[i]);
+    std::printf("  %-48s %9.2f %9.2f %9.2f\n", programs[i].label.c_str(), ms(s.median), ms(s.mean),
+                ms(s.min));
   }
   std::printf("\n");
-  compare("call-site image vs empty program:", s[2], s[0]);
-  compare("call-site image vs image without call sites:", s[2], s[1]);
-  if (o.devLayout) compare("development layout vs overlay:", s[3], s[2]);
+  compare("call-site image vs empty program:", samples[2], samples[0]);
+  compare("call-site image vs image without call sites:", samples[2], samples[1]);
+  if (o.devLayout) compare("development layout vs overlay:", samples[3], samples[2]);
   return 0;
 }
 
