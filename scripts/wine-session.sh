@@ -86,6 +86,8 @@ case "$cmd" in
 export WINEPREFIX='$WINEPREFIX'
 export WINEARCH=win32
 export WINEDEBUG=-all
+# A crashing program ends at once instead of waiting in Wine's debugger.
+export WINEDLLOVERRIDES='winedbg.exe=d'
 export DISPLAY=':$DISPLAY_NUM'
 QUIL_XVFB_PID=$XVFB_PID
 QUIL_WINESERVER_PID=$WS_PID

@@ -4,6 +4,16 @@
 #pragma once
 #include <cstdint>
 
+namespace quil {
+struct Object;
+struct StringRecord;
+}  // namespace quil
+
+// The types the table's rows speak of.
+using Object = quil::Object;
+using String = quil::StringRecord;
+using Code = const void*;
+
 extern "C" {
 #define QUIL_ENTRY(result, name, params) result __cdecl name params;
 #include "entry_points.def"

@@ -41,6 +41,13 @@
 
 #include <stdint.h>
 
+/* The reference types of the entry points: objects and strings are opaque
+ * references (the empty string is the null reference), Code is the address
+ * of a compiled routine. */
+typedef struct QuilObject Object;
+typedef struct QuilString String;
+typedef const void* Code;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -56,6 +63,41 @@ extern "C" {
 #  include <entry_points.def>
 #endif
 #undef QUIL_ENTRY
+
+/* String constants of the data image. They have the run-time's own string
+ * layout (a record, then a buffer of length byte, text and 0) and are never
+ * freed. Declare one at file scope and pass QUIL_STR(id) where an entry
+ * point takes a String*; the empty string is the null reference (0), so the
+ * text must not be empty:
+ *
+ *   QUIL_STRING(greeting, "Hello");
+ *   ... debugDumpObjects(QUIL_STR(greeting)); ...
+ *   static const void* const classNames[] = {QUIL_STR(greeting)};
+ */
+struct QuilStringRecord {
+  int32_t refCount;
+  const void* buffer;
+  int32_t bufferSize;
+  int32_t length;
+};
+#define QUIL_STRING(id, literal)                                                   \
+  static const struct {                                                            \
+    unsigned char lengthByte;                                                      \
+    char text[sizeof(literal)];                                                    \
+  } id##_quil_buffer = {(sizeof(literal) - 1) < 255 ? (sizeof(literal) - 1) : 255, \
+                        literal};                                                  \
+  static const struct QuilStringRecord id##_quil_record = {                        \
+      1, &id##_quil_buffer, (int32_t)sizeof(literal) + 1, (int32_t)sizeof(literal) - 1}
+#define QUIL_STR(id) ((String*)&id##_quil_record)
+
+/* Class descriptions and the application description are tables of 32-bit
+ * words in initialised data; QUIL_WORD makes a number one of them, so that a
+ * table can mix numbers, string constants and routine addresses:
+ *
+ *   static const void* const shapeClass[] = {
+ *       QUIL_WORD(0), QUIL_WORD(28), QUIL_STR(shapeName), QUIL_WORD(-1), ...};
+ */
+#define QUIL_WORD(n) ((const void*)(intptr_t)(n))
 
 /* Binds a declaration to a routine of an external DLL, loaded when the image
  * is linked:
