@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "block_allocator.h"
 
 namespace quil::bench {
@@ -36,9 +37,6 @@ struct Options {
   uint32_t pairs = 2000000;  // allocate+release pairs per measurement
   int reps = 9;
 };
-
-// Keeps the compiler from dropping or merging allocations it can see through.
-inline void keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
 struct BlockAllocatorCalls {
   static constexpr const char* kName = "block allocator";
@@ -59,17 +57,6 @@ struct NewDeleteCalls {
   static void* allocate(uint32_t bytes) { return ::operator new(bytes); }
   static void release(void* p, uint32_t) { ::operator delete(p); }
 };
-
-double seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / double(frequency.QuadPart);
-}
 
 std::vector<uint32_t> spreadSizes() {
   std::vector<uint32_t> sizes(kSizeCount);
@@ -128,12 +115,6 @@ double timeLockAlone(uint32_t pairs) {
   const double ns = (seconds() - start) * 1e9 / pairs;
   DeleteCriticalSection(&lock);
   return ns;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 bool parseOptions(int argc, char** argv, Options* o) {

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything (scripts/build.sh) and runs the load-and-link benchmark
-# under Wine, in the session kept under the Windows build folder. Arguments
-# go to the benchmark (see bench/load_link_bench.cpp), e.g. --runs 40 --dev.
+# Builds everything (scripts/build.sh) and runs one benchmark under Wine, in
+# the session kept under the Windows build folder.
+#
+#   bench/run.sh NAME [arguments...]
+#
+# NAME is one of the programs in build/win32/bench: load_link_bench (loading
+# and linking an image), allocator_bench (small blocks), object_bench
+# (reference counting, object creation). The arguments go to the benchmark.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIL_BUILD_DIR:-$root/build}
 export QUIL_BUILD_DIR=$build
+name=${1:?usage: bench/run.sh load_link_bench|allocator_bench|object_bench [args...]}
+shift
 
 "$root/scripts/build.sh"
 
@@ -16,4 +23,4 @@ if ! "$root/scripts/wine-session.sh" env "$state" >/dev/null 2>&1; then
   trap '"$root/scripts/wine-session.sh" stop "$state"' EXIT
   "$root/scripts/wine-session.sh" start "$state"
 fi
-"$root/scripts/wine-run.sh" "$state" "$build/win32/bench/load_link_bench.exe" "$@"
+"$root/scripts/wine-run.sh" "$state" "$build/win32/bench/$name.exe" "$@"
