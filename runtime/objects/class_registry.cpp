@@ -5,6 +5,7 @@
 
 #include "debug_introspection.h"
 #include "name_map.h"
+#include "threads.h"
 #include "runtime/objects/guarded_record.h"
 
 namespace quil {
@@ -138,6 +139,7 @@ void registerBuiltInClasses() {
     appendNode(&findBuiltInClass(i.cls)->interfaces, impl);
   }
   installRuntimeDebuggerClass(findBuiltInClass("Runtime"));
+  installThreadClasses();
 }
 
 ClassRecord* findBuiltInClass(const char* name, size_t length) {

@@ -8,7 +8,7 @@ namespace quil {
 namespace {
 Object* gApplication = nullptr;
 std::vector<Object*> gProjectItems;
-uintptr_t gStackLimit = 0;
+thread_local uintptr_t gStackLimit = 0;  // each thread guards its own stack
 
 Object* lockedItem(int32_t index) {
   if (index <= 0 || size_t(index) >= gProjectItems.size()) return nullptr;

@@ -13,6 +13,7 @@ void setApplicationObject(Object* app);
 void setProjectItems(std::vector<Object*> items);  // index 0 stays empty
 
 // Records the stack limit of the calling thread: 0xE0000 bytes below here.
+// Every thread that runs compiled code records its own.
 void recordStackLimit();
 
 }  // namespace quil

@@ -12,7 +12,9 @@
 #include "runtime/startup/block_allocator.h"
 #include "runtime/startup/call_compiled.h"
 #include "runtime/startup/entry_points.h"
+#include "runtime/startup/exception_unwinder.h"
 #include "runtime/startup/failed_assertion.h"
+#include "runtime/startup/process_state.h"
 
 namespace quil {
 
@@ -135,18 +137,23 @@ Hook* findEventHandler(const Object* o, const EventDecl* decl, bool* inOwnClass)
   return nullptr;  // no class of the chain declares the event
 }
 
-void raiseException(Object* exception) {
-  // Unwinding through compiled frames comes with the exception unwinder.
-  // Until then a raise is reported, never silently dropped.
-  reportFailedAssertion(1, "win32exception", 1);
-  (void)exception;
+namespace {
+void raise(Object* exception, bool adopt) {
+  // A process without an application image (the run-time's own unit tests)
+  // has no compiled code that could catch: the raise is reported there and
+  // returns, so library code can be tested on its own.
+  if (!gProcess.codeBase) {
+    reportFailedAssertion(1, "win32exception", 1);
+    if (adopt) unlockObject(exception);
+    return;
+  }
+  raiseThroughCompiledCode(exception, adopt);
 }
+}  // namespace
 
-void raiseNewException(const char* className) {
-  Object* e = newObjectNamed(className);
-  raiseException(e);
-  unlockObject(e);
-}
+void raiseException(Object* exception) { raise(exception, false); }
+
+void raiseNewException(const char* className) { raise(newObjectNamed(className), true); }
 
 }  // namespace quil
 

@@ -26,7 +26,8 @@ bool isInstanceOf(const Object* o, const ClassRecord* c);
 // whether it lies in the object's own class.
 Hook* findEventHandler(const Object* o, const EventDecl* decl, bool* inOwnClass);
 
-// Raises a run-time exception into compiled code. The exception is borrowed.
+// Raises a run-time exception into compiled code; it does not return when an
+// application is loaded. The exception is borrowed.
 void raiseException(Object* exception);
 // Creates an exception of the built-in class of that name and raises it.
 void raiseNewException(const char* className);

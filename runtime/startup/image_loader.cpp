@@ -8,6 +8,7 @@
 #include "byte_order.h"
 #include "call_compiled.h"
 #include "data_relocation.h"
+#include "failed_assertion.h"
 #include "image_reader.h"
 #include "link_targets.h"
 #include "linker.h"
@@ -21,6 +22,10 @@ namespace quil {
 ProcessState gProcess;
 
 namespace {
+
+// The linker outlives loading: plug-in member chains wait on its deferred
+// list until start-up has installed the plug-ins.
+Linker* gLinker = nullptr;
 
 // The "PICKLE" resource: where the overlay and the resource store begin in
 // this executable. "PICK", an offset of 0 or no resource at all mean the
@@ -70,9 +75,9 @@ bool loadImage(LoadedImage* blobs, std::string* failure) {
 
   const uint32_t codeBase = uint32_t(reinterpret_cast<uintptr_t>(blobs->code));
   const uint32_t dataBase = uint32_t(reinterpret_cast<uintptr_t>(blobs->data));
-  Linker linker(CodeImage{blobs->code, blobs->codeLength, codeBase});
+  gLinker = new Linker(CodeImage{blobs->code, blobs->codeLength, codeBase});
   Win32LinkTargets targets;
-  if (!linker.link(blobs->links.data(), uint32_t(blobs->links.size()), dataBase,
+  if (!gLinker->link(blobs->links.data(), uint32_t(blobs->links.size()), dataBase,
                    blobs->dataLength, targets, failure))
     return false;
 
@@ -93,6 +98,15 @@ bool loadImage(LoadedImage* blobs, std::string* failure) {
 }
 
 }  // namespace
+
+void resolveDeferredLinks() {
+  if (!gLinker) return;
+  // Plug-in members are found through the plug-in host's registries once it
+  // exists; until then none resolves, and each unresolved chain is reported
+  // rather than left calling address 0 unannounced.
+  gLinker->resolveDeferred([](const std::string&) { return 0u; },
+                           [](const std::string&) { reportFailedAssertion(4, "RuntimeMain", 449); });
+}
 
 bool loadAndRunApplication() {
   LoadedImage blobs;

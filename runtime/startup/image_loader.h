@@ -8,4 +8,8 @@ namespace quil {
 // (the reason has then been shown in a message box and nothing of it ran).
 bool loadAndRunApplication();
 
+// Fills the call chains of plug-in members once the plug-ins have
+// registered (called by start-up; empties the deferred list).
+void resolveDeferredLinks();
+
 }  // namespace quil

@@ -10,3 +10,12 @@ void showMessage(const std::string& text) {
 }
 
 }  // namespace quil
+
+#include "entry_points.h"
+#include "runtime/objects/string_record.h"
+
+extern "C" void __cdecl RuntimeMsgBox(String* text) {
+  quil::lockString(text);
+  quil::showMessage(quil::cText(text));
+  quil::unlockString(text);
+}

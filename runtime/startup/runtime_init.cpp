@@ -1,15 +1,112 @@
-// RuntimeInit: what the application's entry routine calls first. It grows
-// step by step into the whole start-up; today it records the stack limit,
-// registers the built-in classes and builds the application's classes from
-// the class part of the application description.
+// RuntimeInit: what the application's entry routine calls first. It starts
+// the subsystems, builds the classes and project items from the application
+// description, creates the application object and fires its start-up
+// events.
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstring>
+
+#include "application_state.h"
+#include "command_line.h"
 #include "entry_points.h"
+#include "exception_unwinder.h"
+#include "failed_assertion.h"
+#include "image_loader.h"
+#include "process_state.h"
+#include "project_items.h"
 #include "runtime/objects/class_registry.h"
 #include "runtime/objects/class_table.h"
+#include "runtime/objects/events.h"
 #include "runtime/objects/global_objects.h"
+#include "runtime/objects/object_model.h"
 
-extern "C" void __cdecl RuntimeInit(const void* description) {
-  quil::recordStackLimit();
-  quil::registerBuiltInClasses();
-  // The description begins with the class count and the class pointers.
-  if (description) quil::buildClassTable(static_cast<const uint32_t*>(description));
+namespace quil {
+
+ApplicationState gApplication;
+
+namespace {
+
+// Among the compiled classes, the one whose chain contains the run-time's
+// Application class; the highest index wins.
+ClassRecord* findApplicationClass() {
+  ClassRecord* application = findBuiltInClass("Application");
+  ClassRecord* found = nullptr;
+  for (int32_t i = 0; i < classCount(); ++i) {
+    ClassRecord* c = classAt(i);
+    if (!c || c->builtIn) continue;
+    for (ClassRecord* k = c->superclass; k; k = k->superclass)
+      if (k == application) found = c;
+  }
+  return found;
 }
+
+const EventDecl* applicationEvent(const char* name) { return eventDeclaration("Application", name); }
+
+// A FolderItem carrying a path, for OpenDocument. Files and folders come
+// with their own layer; until then the path string is the item's first field.
+void setFolderItemPath(Object* item, const std::string& path) {
+  auto** field = reinterpret_cast<StringRecord**>(reinterpret_cast<uint8_t*>(item) + 24);
+  unlockString(*field);
+  *field = newString(path.data(), int32_t(path.size()));
+}
+
+}  // namespace
+}  // namespace quil
+
+using namespace quil;
+
+extern "C" {
+
+void __cdecl RuntimeInit(const void* description) {
+  gApplication.startTicks = GetTickCount() / 60;
+  // Window classes are registered here once windows exist.
+  OleInitialize(nullptr);
+  registerBuiltInClasses();
+  // Plug-ins are installed here once the plug-in host exists.
+  recordStackLimit();
+  resolveDeferredLinks();
+  if (!description) return;
+
+  const auto* words = static_cast<const uint32_t*>(description);
+  buildClassTable(words);
+  gApplication.applicationClass = findApplicationClass();
+  createProjectItems(words + 1 + words[0], &gApplication);
+  setUncaughtExceptionMessage(messageTableEntry(gApplication.settings, 4));
+  setProjectItems(gApplication.items);
+  // The multiple-document frame is created here once windows exist.
+
+  Object* app = gApplication.applicationClass ? newObject(gApplication.applicationClass)
+                                              : newObjectNamed("Application");
+  gApplication.application = app;
+  lockObject(app);
+  setApplicationObject(app);  // takes one reference
+  fireEvent(app, applicationEvent("Open"));
+
+  const std::string commandLine = gProcess.commandLine;
+  const EventDecl* openDocument = applicationEvent("OpenDocument");
+  const bool handlesOpenDocument = hasEventHandler(app, openDocument);
+  if (handlesOpenDocument && !commandLine.empty()) {
+    Object* item = newObjectNamed("FolderItem");
+    for (const std::string& arg : splitCommandLine(commandLine)) {
+      setFolderItemPath(item, arg);
+      fireEvent(app, openDocument, {uint32_t(uintptr_t(item))});
+    }
+    setFolderItemPath(item, "");
+    unlockObject(item);
+  }
+  if (!handlesOpenDocument || commandLine.empty()) ApplicationNewDocument(app);
+  if (gApplication.settings.multipleDocument) fireEvent(app, applicationEvent("Activate"));
+}
+
+void __cdecl ApplicationNewDocument(Object* app) { fireEvent(app, applicationEvent("NewDocument")); }
+
+void __cdecl ApplicationOpenDocument(Object* app, Object* item) {
+  fireEvent(app, applicationEvent("OpenDocument"), {uint32_t(uintptr_t(item))});
+}
+
+String* __cdecl win32getCommandLine(void) { return newString(GetCommandLineA()); }
+
+void __cdecl DisableAutoWaitCursor(void) {}
+
+}  // extern "C"

@@ -29,7 +29,7 @@ TEST(ObjectModelApplication, ClassesFromTheDataImageBehave) {
             "virtual: 7 2\r\n"       // C's own table repeats B's slots
             "interface: 1 2\r\n"     // A's table: the first class that lists Shape
             "hook: 5\r\n"            // B's hook hides A's
-            "dump memory " + memory + " objects 1\r\n"
+            "dump memory " + memory + " objects 2\r\n"  // C and the application object
             "init A\r\n"
             "init A\r\n"
             "init B\r\n"
@@ -44,8 +44,8 @@ TEST(ObjectModelApplication, ClassesFromTheDataImageBehave) {
             "fini A\r\n"
             "fini A returns\r\n"
             "balance: objects 0 memory 0\r\n");
-  // The anonymous class shows its superclass's name.
-  EXPECT_EQ(readText(folder + "\\dump.txt"), memory + " used in heap1\r1 objects\rB\r");
+  // Newest first; the anonymous class shows its superclass's name.
+  EXPECT_EQ(readText(folder + "\\dump.txt"), memory + " used in heap1\r2 objects\rB\rApplication\r");
 }
 
 }  // namespace
