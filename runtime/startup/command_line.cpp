@@ -26,4 +26,17 @@ std::vector<std::string> splitCommandLine(const std::string& text) {
   return args;
 }
 
+const char* argumentsOf(const char* line) {
+  const char* p = line;
+  if (*p == '"') {
+    for (++p; *p && *p != '"'; ++p) {
+    }
+    if (*p == '"') ++p;
+  }
+  for (; *p && *p != ' ' && *p != '\t'; ++p) {
+  }
+  if (*p == ' ' || *p == '\t') ++p;
+  return p;
+}
+
 }  // namespace quil

@@ -9,4 +9,9 @@ namespace quil {
 
 std::vector<std::string> splitCommandLine(const std::string& text);
 
+// The text after the program's path in a whole process command line: the
+// path (quoted or not) and the one space behind it are dropped, so that
+// further spaces stay part of the arguments.
+const char* argumentsOf(const char* processCommandLine);
+
 }  // namespace quil

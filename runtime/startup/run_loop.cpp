@@ -26,11 +26,19 @@ DWORD gLastBackgroundTick = 0;
 bool windowOpen() { return gWindows.anyWindowOpen && gWindows.anyWindowOpen(); }
 bool frameExists() { return gWindows.frameExists && gWindows.frameExists(); }
 
+
 // Takes one message: without waiting while periodic tasks exist, but
 // instead of spinning it sleeps until the next task is due or a message
 // arrives. Returns false when there was none; sets *quit on WM_QUIT.
 bool takeMessage(MSG* msg, bool* quit) {
   PeriodicTasks& tasks = runLoopTasks();
+  // With no window and no frame this pass ends the loop (step 6): waiting
+  // for a message first would wait for ever.
+  if (!frameExists() && !windowOpen()) {
+    if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg->message == WM_QUIT) *quit = true;
+    return !*quit;
+  }
   if (!tasks.empty()) {
     if (PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg->message == WM_QUIT) *quit = true;

@@ -3,12 +3,16 @@
 #include <commctrl.h>
 
 #include "block_allocator.h"
+#include "command_line.h"
 #include "image_loader.h"
 #include "process_state.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   quil::gProcess.instance = instance;
-  quil::gProcess.commandLine = commandLine ? commandLine : "";
+  // The arguments as the process received them: the C library's own
+  // argument pointer has leading spaces removed, which would make a command
+  // line of spaces look empty.
+  quil::gProcess.commandLine = quil::argumentsOf(GetCommandLineA());
   InitCommonControls();
   quil::initBlockAllocator();
   quil::loadAndRunApplication();

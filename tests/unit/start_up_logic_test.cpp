@@ -116,6 +116,20 @@ TEST(CommandLine, SplitsIntoDocuments) {
   for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
 }
 
+TEST(CommandLine, ArgumentsFollowTheProgramPath) {
+  struct Case {
+    const char* line;
+    const char* arguments;
+  } cases[] = {
+      {"app.exe", ""},
+      {"app.exe \"a b\" c", "\"a b\" c"},
+      {"\"C:\\My Apps\\app.exe\" x", "x"},
+      {"app.exe    ", "   "},  // spaces stay: they are not an empty line
+      {"\"unterminated", ""},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(argumentsOf(c.line), c.arguments) << c.line;
+}
+
 TEST(PeriodicTasks, PeriodsOneAndTenRunAsOften) {
   uint32_t now = 100;
   PeriodicTasks tasks([&] { return now; });
