@@ -33,5 +33,17 @@ TEST(StartUp, EventOrderFollowsTheCommandLine) {
   }
 }
 
+TEST(Threads, RunConcurrentlyCoordinateAndGuardTheirOwnStack) {
+  const std::string folder = freshRunFolder("Threads");
+  copyInto(e2ePath("threads_app.exe"), folder);
+  const ProgramRun run = runProgram("\"" + folder + "\\threads_app.exe\"", folder);
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes[0].text;
+  // Both threads counted under the critical section; the worker's own stack
+  // limit turned its runaway recursion into a caught exception.
+  EXPECT_EQ(readText(folder + "\\result.txt"), "shared 40000 thread 1 overflow 6");
+}
+
 }  // namespace
 }  // namespace quil::testing

@@ -12,5 +12,6 @@ unsigned __stdcall app_lwrite(int file, const char* bytes, unsigned count) QUIL_
 int __stdcall app_lclose(int file) QUIL_LIBRARY_ROUTINE("Kernel32.dll", "_lclose");
 int __stdcall app_lstrlen(const char* text) QUIL_LIBRARY_ROUTINE("kernel32", "lstrlenA");
 int __cdecl app_wsprintf(char* out, const char* format, ...) QUIL_LIBRARY_ROUTINE("user32.dll", "wsprintfA");
+int __stdcall GetCurrentThreadIdViaKernel(void) QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetCurrentThreadId");
 
 #endif
