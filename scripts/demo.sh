@@ -15,6 +15,7 @@ eval "$("$root/scripts/wine-session.sh" env "$state")"
 
 app="$build/win32/apps/hello.exe"
 echo "running $app"
+rm -f "$build/win32/apps/trace.log"
 (cd "$build/win32/apps" && wine "$app") &
 app_pid=$!
 
@@ -41,4 +42,5 @@ if kill -0 "$app_pid" 2>/dev/null; then
   echo "the demo did not end after OK was pressed" >&2
   exit 1
 fi
-echo "the demo ended"
+echo "the demo ended; what it traced (trace.log):"
+tr '\r' '\n' <"$build/win32/apps/trace.log" | sed 's/^/  /'
