@@ -10,6 +10,7 @@
 #include "class_registry.h"
 #include "runtime/objects/guarded_record.h"
 #include "runtime/startup/failed_assertion.h"
+#include "runtime/startup/process_state.h"
 
 namespace quil {
 
@@ -30,6 +31,64 @@ class DescriptionReader {
  private:
   const uint32_t* p_;
 };
+
+// With an application image loaded, a description and the string constants
+// it names must lie inside the data image: a damaged one is reported and
+// skipped instead of read past its end.
+class DescriptionCheck {
+ public:
+  explicit DescriptionCheck(const uint32_t* p) : p_(p) {}
+  bool words(uint32_t n) {
+    if (!gProcess.dataBase) return true;
+    const auto* end = reinterpret_cast<const uint8_t*>(p_) + 4ull * n;
+    return isInDataImage(p_) && end <= gProcess.dataBase + gProcess.dataLength;
+  }
+  bool word(uint32_t* v) {
+    if (!words(1)) return false;
+    *v = *p_++;
+    return true;
+  }
+  bool skip(uint32_t n) {
+    if (!words(n)) return false;
+    p_ += n;
+    return true;
+  }
+  bool string(bool optional) {
+    uint32_t v = 0;
+    if (!word(&v)) return false;
+    if (v == 0) return optional;
+    if (!gProcess.dataBase) return true;
+    const auto* s = reinterpret_cast<const StringRecord*>(uintptr_t(v));
+    return isInDataImage(s) && isInDataImage(reinterpret_cast<const uint8_t*>(s + 1) - 1) &&
+           s->length > 0 && isInDataImage(s->buffer) && isInDataImage(s->buffer + s->length + 1);
+  }
+  // Checks a count followed by that many entries of `width` words, the
+  // first of which is a string when `named`.
+  bool list(uint32_t width, bool named) {
+    uint32_t n = 0;
+    if (!word(&n)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (named && !string(false)) return false;
+      if (!skip(width - (named ? 1 : 0))) return false;
+    }
+    return true;
+  }
+
+ private:
+  const uint32_t* p_;
+};
+
+bool descriptionIsSound(const uint32_t* description) {
+  DescriptionCheck in(description);
+  uint32_t kind = 0, hasCode = 0, isInterface = 0;
+  if (!in.word(&kind)) return false;
+  if (kind == 1) return in.string(false);
+  if (!in.skip(1) || !in.string(true) || !in.skip(1) || !in.word(&hasCode)) return false;
+  if (hasCode && !in.skip(2)) return false;
+  if (!in.word(&isInterface)) return false;
+  return in.list(1, false) && in.list((isInterface & 0xFF) ? 1 : 2, true) && in.list(3, true) &&
+         in.list(2, true) && in.list(1, false);
+}
 
 template <class Node>
 Node* newNode() {
@@ -174,13 +233,23 @@ bool buildInterfaceTables() {
 
 bool buildClassTable(const uint32_t* descriptions) {
   registerBuiltInClasses();
-  const uint32_t count = descriptions[0];
+  uint32_t count = 0;
+  DescriptionCheck table(descriptions);
+  if (!table.word(&count) || !table.words(count)) {
+    reportFailedAssertion(2, "RuntimeMain", 2);
+    count = 0;
+  }
   gClasses.assign(count, nullptr);
   std::vector<int32_t> superIndex(count, -1);
   std::vector<bool> compiled(count, false);
 
   for (uint32_t i = 0; i < count; ++i) {
-    DescriptionReader in(reinterpret_cast<const uint32_t*>(uintptr_t(descriptions[1 + i])));
+    const auto* description = reinterpret_cast<const uint32_t*>(uintptr_t(descriptions[1 + i]));
+    if (!descriptionIsSound(description)) {
+      reportFailedAssertion(2, "RuntimeMain", 1);
+      continue;  // the class stays empty; creating an instance reports it
+    }
+    DescriptionReader in(description);
     const uint32_t kind = in.word();
     if (kind == 1) {
       const StringRecord* name = in.string();

@@ -48,5 +48,18 @@ TEST(ObjectModelApplication, ClassesFromTheDataImageBehave) {
   EXPECT_EQ(readText(folder + "\\dump.txt"), memory + " used in heap1\r2 objects\rB\rApplication\r");
 }
 
+TEST(ObjectModelApplication, ADamagedClassDescriptionIsReportedAndSkipped) {
+  const std::string folder = freshRunFolder("ObjectModelApplication.Damaged");
+  copyInto(e2ePath("bad_class_app.exe"), folder);
+  const ProgramRun run = runProgram("\"" + folder + "\\bad_class_app.exe\"", folder);
+  ASSERT_TRUE(run.exited);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "");
+  EXPECT_EQ(run.boxes[0].text.rfind("Failed Assertion: 2\n", 0), 0u) << run.boxes[0].text;
+  EXPECT_NE(run.boxes[0].text.find(" RuntimeMain : 1"), std::string::npos) << run.boxes[0].text;
+  // OK carried on: the sound class still works.
+  EXPECT_EQ(readText(folder + "\\result.txt"), "continued, object class 1");
+}
+
 }  // namespace
 }  // namespace quil::testing
