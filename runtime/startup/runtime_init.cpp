@@ -20,6 +20,7 @@
 #include "runtime/objects/events.h"
 #include "runtime/objects/global_objects.h"
 #include "runtime/objects/object_model.h"
+#include "ui/window_classes.h"
 
 namespace quil {
 
@@ -60,7 +61,7 @@ extern "C" {
 
 void __cdecl RuntimeInit(const void* description) {
   gApplication.startTicks = GetTickCount() / 60;
-  // Window classes are registered here once windows exist.
+  registerWindowClasses();
   OleInitialize(nullptr);
   registerBuiltInClasses();
   // Plug-ins are installed here once the plug-in host exists.
