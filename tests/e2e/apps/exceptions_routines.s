@@ -24,6 +24,15 @@
 9:      .byte ((\handler - 9b) >> 24) & 0xFF, ((\handler - 9b) >> 16) & 0xFF
         .byte ((\handler - 9b) >> 8) & 0xFF, (\handler - 9b) & 0xFF
 .endm
+/* A handler's work: release the caught exception from the slot at -4 and
+ * make `result` the routine's result. */
+.macro CAUGHT result
+        push    dword ptr [ebp-4]
+        call    _RuntimeUnlockObject
+        add     esp, 4
+        mov     dword ptr [ebp-4], 0
+        mov     eax, \result
+.endm
 .macro OBJECT_LOCAL offset
         .byte 6, ((\offset) >> 8) & 0xFF, (\offset) & 0xFF
 .endm
@@ -111,11 +120,7 @@ _catchOneUp:
         MARK
         xor     eax, eax
         jmp     2f
-1:      push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, 2
+1:      CAUGHT 2
 2:      leave
         ret
         .byte 0x2F
@@ -135,11 +140,7 @@ _kind7Middle:
         MARK_IN_HANDLER
         mov     eax, 70
         jmp     2f
-1:      push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, 71                 /* caught here: wrong */
+1:      CAUGHT 71                 /* caught here: wrong */
 2:      leave
         ret
         .byte 0x2F
@@ -157,11 +158,7 @@ _kind7Outer:
         call    _kind7Middle
         MARK
         jmp     2f                      /* kind7Middle's own result */
-1:      push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, 3
+1:      CAUGHT 3
 2:      leave
         ret
         .byte 0x2F
@@ -185,11 +182,7 @@ _catchThroughRuntime:
         add     esp, 4
         xor     eax, eax
         jmp     2f
-1:      push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, 4
+1:      CAUGHT 4
 2:      leave
         ret
         .byte 0x2F
@@ -235,11 +228,7 @@ _releaseArgument:
         add     esp, 4
         xor     eax, eax
         jmp     2f
-1:      push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, 5
+1:      CAUGHT 5
 2:      leave
         ret
         .byte 0x2F
@@ -281,11 +270,7 @@ _catchStackOverflow:
         add     esp, 4
         xor     eax, eax
         jmp     2f
-1:      push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, 6
+1:      CAUGHT 6
 2:      leave
         ret
         .byte 0x2F
