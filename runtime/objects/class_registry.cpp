@@ -4,6 +4,7 @@
 #include <string>
 
 #include "debug_introspection.h"
+#include "memory_block.h"
 #include "name_map.h"
 #include "threads.h"
 #include "runtime/objects/guarded_record.h"
@@ -139,6 +140,7 @@ void registerBuiltInClasses() {
     appendNode(&findBuiltInClass(i.cls)->interfaces, impl);
   }
   installRuntimeDebuggerClass(findBuiltInClass("Runtime"));
+  installMemoryBlockClass(findBuiltInClass("MemoryBlock"));
   installThreadClasses();
 }
 

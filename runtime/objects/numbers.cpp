@@ -19,6 +19,9 @@ int32_t __cdecl FPToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+// A Single arrives widened to Double, which holds it exactly.
+int32_t __cdecl SingleToInt(double value) { return FPToInt(value); }
+
 double __cdecl RuntimeSqrt(double value) { return std::sqrt(value); }
 
 int32_t __cdecl BitwiseAnd(int32_t a, int32_t b) { return a & b; }
