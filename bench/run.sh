@@ -6,13 +6,14 @@
 #
 # NAME is one of the programs in build/win32/bench: load_link_bench (loading
 # and linking an image), allocator_bench (small blocks), object_bench
-# (reference counting, object creation). The arguments go to the benchmark.
+# (reference counting, object creation), text_encoding_bench (Japanese
+# converters beside code page 932). The arguments go to the benchmark.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIL_BUILD_DIR:-$root/build}
 export QUIL_BUILD_DIR=$build
-name=${1:?usage: bench/run.sh load_link_bench|allocator_bench|object_bench [args...]}
+name=${1:?usage: bench/run.sh load_link_bench|allocator_bench|object_bench|text_encoding_bench [args...]}
 shift
 
 "$root/scripts/build.sh"
