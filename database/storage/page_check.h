@@ -1,0 +1,16 @@
+// The check every page passes when it is read from the file, so that the
+// trees can then walk it without further bounds checks: a known kind, a used
+// count within the page, records that tile the used bytes exactly, each long
+// enough for its kind, live or deleted, with well-formed contents (column
+// entries of table records, the name length of catalog records).
+#pragma once
+#include <cstdint>
+
+namespace quil::db {
+
+bool pageIsWellFormed(const uint8_t* page);
+
+// Whether one record of `length` bytes is well formed for a page of `kind`.
+bool recordIsWellFormed(uint32_t kind, const uint8_t* record, uint32_t length);
+
+}  // namespace quil::db

@@ -1,0 +1,207 @@
+#include "database/storage/tree_cursor.h"
+
+#include "database/storage/record_format.h"
+#include "database/storage/tree_writer.h"
+
+namespace quil::db {
+
+TreeCursor::TreeCursor(DatabaseFile* db, Tree* tree, Key prefix, std::vector<uint8_t> keyColumns)
+    : db_(db), tree_(tree), prefix_(std::move(prefix)) {
+  rule_.leafKind = tree->leafKind;
+  rule_.keyColumns = std::move(keyColumns);
+  db_->registerCursor(this);
+}
+
+TreeCursor::~TreeCursor() {
+  path_.clear();
+  if (db_) db_->unregisterCursor(this);
+}
+
+StorageError TreeCursor::usable() {
+  if (!db_) return StorageError::kUnusable;
+  const StorageError e = db_->refreshTree(*tree_);
+  if (e != StorageError::kNone) {
+    path_.clear();
+    state_ = State::kAtEnd;
+  }
+  return e;
+}
+
+void TreeCursor::detach() {
+  if (state_ == State::kOnRecord) {
+    const uint8_t* record = path_.back().page.bytes() + leafOffset();
+    savedIdentifier_ = readBE32(record + kLeafIdentifier);
+    if (rule_.leafKey(record, savedKey_) == StorageError::kNone) {
+      state_ = State::kDetached;
+    } else {
+      state_ = State::kAtEnd;  // cannot happen on checked pages; end rather than guess
+    }
+  }
+  path_.clear();
+  if (state_ != State::kDetached && state_ != State::kBeforeFirst) state_ = State::kAtEnd;
+}
+
+StorageError TreeCursor::positionAt(const Key& key) {
+  leafSteps_ = 0;
+  return descend(*db_, *tree_, rule_, key, &path_, scratch_);
+}
+
+StorageError TreeCursor::settle(bool* found) {
+  *found = false;
+  for (;;) {
+    CachedPage* leaf = path_.back().page.page();
+    if (leafOffset() >= kPageHeaderSize + leaf->used()) {
+      if (++leafSteps_ > db_->pageCount()) return StorageError::kDamaged;
+      bool moved;
+      const StorageError e = nextLeaf(*db_, *tree_, &path_, &moved);
+      if (e != StorageError::kNone) return e;
+      if (!moved) {
+        state_ = State::kAtEnd;
+        return StorageError::kNone;
+      }
+      continue;
+    }
+    const uint8_t* record = leaf->bytes + leafOffset();
+    if (!prefix_.empty()) {
+      const StorageError e = rule_.leafKey(record, scratch_);
+      if (e != StorageError::kNone) return e;
+      if (!keyStartsWith(scratch_.data(), scratch_.size(), prefix_.data(), prefix_.size())) {
+        path_.clear();
+        state_ = State::kAtEnd;
+        return StorageError::kNone;
+      }
+    }
+    if (recordIsLive(record)) {
+      state_ = State::kOnRecord;
+      *found = true;
+      return StorageError::kNone;
+    }
+    leafOffset() += recordLength(record);
+  }
+}
+
+StorageError TreeCursor::advance(bool* found) {
+  leafOffset() += recordLength(path_.back().page.bytes() + leafOffset());
+  return settle(found);
+}
+
+// Finds the record the cursor was on before it detached: among the records
+// with the saved key, the one with the saved identifier. When it is gone the
+// path stops at the first record after the saved key.
+StorageError TreeCursor::findAgain(bool* onSaved) {
+  *onSaved = false;
+  StorageError e = positionAt(savedKey_);
+  if (e != StorageError::kNone) return e;
+  for (;;) {
+    CachedPage* leaf = path_.back().page.page();
+    if (leafOffset() >= kPageHeaderSize + leaf->used()) {
+      if (++leafSteps_ > db_->pageCount()) return StorageError::kDamaged;
+      bool moved;
+      e = nextLeaf(*db_, *tree_, &path_, &moved);
+      if (e != StorageError::kNone) return e;
+      if (!moved) return StorageError::kNone;
+      continue;
+    }
+    const uint8_t* record = leaf->bytes + leafOffset();
+    e = rule_.leafKey(record, scratch_);
+    if (e != StorageError::kNone) return e;
+    if (compareKeys(scratch_.data(), scratch_.size(), savedKey_.data(), savedKey_.size()) != 0)
+      return StorageError::kNone;
+    if (readBE32(record + kLeafIdentifier) == savedIdentifier_ && recordIsLive(record)) {
+      *onSaved = true;
+      return StorageError::kNone;
+    }
+    leafOffset() += recordLength(record);
+  }
+}
+
+StorageError TreeCursor::next(bool* found) {
+  *found = false;
+  StorageError e = usable();
+  if (e != StorageError::kNone) return e;
+  switch (state_) {
+    case State::kAtEnd:
+      return StorageError::kNone;
+    case State::kBeforeFirst:
+      leafSteps_ = 0;
+      e = prefix_.empty() ? descendLeftmost(*db_, *tree_, &path_) : positionAt(prefix_);
+      break;
+    case State::kOnRecord:
+      return advance(found);
+    case State::kDetached: {
+      bool onSaved;
+      e = findAgain(&onSaved);
+      if (e == StorageError::kNone && path_.empty()) {
+        state_ = State::kAtEnd;
+        return e;
+      }
+      if (e == StorageError::kNone && onSaved) return advance(found);
+      break;
+    }
+  }
+  if (e != StorageError::kNone) {
+    path_.clear();
+    state_ = State::kAtEnd;
+    return e;
+  }
+  return settle(found);
+}
+
+StorageError TreeCursor::seek(const Key& key, bool* found, bool* exact) {
+  *found = *exact = false;
+  StorageError e = usable();
+  if (e == StorageError::kNone) e = positionAt(key);
+  if (e == StorageError::kNone) e = settle(found);
+  if (e != StorageError::kNone) {
+    path_.clear();
+    state_ = State::kAtEnd;
+    return e;
+  }
+  if (*found) {
+    e = rule_.leafKey(path_.back().page.bytes() + leafOffset(), scratch_);
+    if (e != StorageError::kNone) return e;
+    *exact = compareKeys(scratch_.data(), scratch_.size(), key.data(), key.size()) == 0;
+  }
+  return StorageError::kNone;
+}
+
+const uint8_t* TreeCursor::currentRecord(uint32_t* length) {
+  if (state_ == State::kDetached && db_) {
+    bool onSaved = false;
+    if (usable() != StorageError::kNone || findAgain(&onSaved) != StorageError::kNone || !onSaved) {
+      path_.clear();
+      state_ = State::kAtEnd;
+    } else {
+      state_ = State::kOnRecord;
+    }
+  }
+  if (state_ != State::kOnRecord) return nullptr;
+  const uint8_t* record = path_.back().page.bytes() + leafOffset();
+  if (length) *length = recordLength(record);
+  return record;
+}
+
+StorageError TreeCursor::currentKey(Key* out) {
+  const uint8_t* record = currentRecord();
+  if (!record) return StorageError::kNoCurrentRecord;
+  return rule_.leafKey(record, *out);
+}
+
+StorageError TreeCursor::insertRecord(const uint8_t* record, uint32_t length) {
+  const StorageError e = usable();
+  if (e != StorageError::kNone) return e;
+  TreeWriter writer(*db_, *tree_, rule_);
+  return writer.insert(record, length);
+}
+
+StorageError TreeCursor::deleteCurrent() {
+  if (!db_) return StorageError::kUnusable;
+  uint8_t* record = const_cast<uint8_t*>(currentRecord());
+  if (!record) return StorageError::kNoCurrentRecord;
+  const StorageError e = db_->markPageDirty(path_.back().page.page());
+  if (e != StorageError::kNone) return e;
+  setRecordState(record, kDeleted, db_->currentTransaction());
+  return StorageError::kNone;
+}
+
+}  // namespace quil::db
