@@ -137,15 +137,7 @@ int main(int argc, char** argv) {
   using namespace quil::bench;
   uint32_t ops = 200000;
   int reps = 9;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i];
-    if (a == "--ops") ops = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
-    else if (a == "--reps") reps = std::atoi(argv[i + 1]);
-  }
-  if (ops < 10 || reps < 1) {
-    std::fprintf(stderr, "usage: number_text_bench [--ops N] [--reps R]\n");
-    return 2;
-  }
+  if (!parseOpsAndReps(argc, argv, "number_text_bench", &ops, &reps)) return 2;
   quil::initBlockAllocator();
   std::printf("Numbers to text: %u conversions per measurement, %d repetitions, median\n", ops, reps);
   compare("StringStr", runtimeStr, snprintfStr, "snprintf %.7f / %.6e", ops, reps);

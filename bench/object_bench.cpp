@@ -133,15 +133,7 @@ int main(int argc, char** argv) {
   using namespace quil::bench;
   uint32_t ops = 2000000;
   int reps = 9;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i];
-    if (a == "--ops") ops = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
-    else if (a == "--reps") reps = std::atoi(argv[i + 1]);
-  }
-  if (ops < 10 || reps < 1) {
-    std::fprintf(stderr, "usage: object_bench [--ops N] [--reps R]\n");
-    return 2;
-  }
+  if (!parseOpsAndReps(argc, argv, "object_bench", &ops, &reps)) return 2;
   quil::initBlockAllocator();
   quil::registerBuiltInClasses();
   gClass = quil::findBuiltInClass("Object");

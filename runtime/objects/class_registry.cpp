@@ -7,6 +7,7 @@
 #include "memory_block.h"
 #include "name_map.h"
 #include "threads.h"
+#include "value_classes.h"
 #include "runtime/objects/guarded_record.h"
 
 namespace quil {
@@ -142,6 +143,7 @@ void registerBuiltInClasses() {
   installRuntimeDebuggerClass(findBuiltInClass("Runtime"));
   installMemoryBlockClass(findBuiltInClass("MemoryBlock"));
   installThreadClasses();
+  installValueClasses();
 }
 
 ClassRecord* findBuiltInClass(const char* name, size_t length) {

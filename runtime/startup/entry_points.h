@@ -7,12 +7,16 @@
 namespace quil {
 struct Object;
 struct StringRecord;
+struct ArrayRecord;
+struct BooleanArrayStorage;
 }  // namespace quil
 
 // The types the table's rows speak of.
 using Object = quil::Object;
 using String = quil::StringRecord;
 using Code = const void*;
+using Array = quil::ArrayRecord;
+using BooleanArray = quil::BooleanArrayStorage;
 
 extern "C" {
 #define QUIL_ENTRY(result, name, params) result __cdecl name params;

@@ -48,6 +48,44 @@ typedef struct QuilObject Object;
 typedef struct QuilString String;
 typedef const void* Code;
 
+/* Arrays
+ * ------
+ * Array is a language array (Integer, Single, Double, String or object
+ * elements, up to 20 dimensions, lower bounds 0), BooleanArray a fast
+ * Boolean array; both are opaque and made only by the run-time
+ * (RuntimeCreateArray with one RuntimeArrayCreateAddIndex per dimension,
+ * RuntimeCreateFastBooleanArray).
+ *
+ * Element size: an array records what it holds. The first call that names
+ * an element type (a Read, Write, Append, Insert or Sort entry point of
+ * Integer, Single, Double, String or Object) settles it: Double elements
+ * take 8 bytes, all others 4, through every later operation. The entry
+ * points without a type of their own are used for any array and act by what
+ * it holds: RuntimeRedimIntArrayLevel, RuntimeDisposeIntArray and
+ * RuntimeIntArrayRemove serve Integer, Single and Double arrays alike (the
+ * String and Object forms release references; any form releases them when
+ * the array holds them). A typed entry point of another type than the one
+ * settled is a program error: it reports a failed assertion and stores
+ * nothing. Single values are passed and returned as double and stored
+ * narrowed to 32 bits.
+ *
+ * Bounds: an upper bound is -1 (empty) ... 2147483646. A bound outside
+ * that (a negative size) raises OutOfBoundsException; then
+ * RuntimeArrayCreateAddIndex adds the dimension empty,
+ * RuntimeCreateFastBooleanArray makes an empty array, and the Redim entry
+ * points change nothing. A 21st dimension and every index outside
+ * 0 ... upper bound raise it too and change nothing. Fast Boolean arrays
+ * store 0 or 1 for any value passed (nonzero is true). */
+typedef struct QuilArray Array;
+typedef struct QuilBooleanArray BooleanArray;
+
+/* Variants
+ * --------
+ * variantToInt of a Double (or of a string's number) truncates toward zero;
+ * NaN gives 0, and values beyond the Integer range give the nearest bound
+ * (-2147483648 or 2147483647), as FPToInt does. A conversion that cannot be
+ * made raises typeMismatchException, a nil variant NilObjectException. */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
