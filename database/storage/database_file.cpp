@@ -213,6 +213,7 @@ void DatabaseFile::unregisterCursor(TreeCursor* cursor) {
 }
 
 void DatabaseFile::detachCursors() {
+  ++layoutVersion_;
   for (TreeCursor* cursor : cursors_) cursor->detach();
 }
 

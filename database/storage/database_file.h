@@ -116,6 +116,8 @@ class DatabaseFile {
   void unregisterCursor(TreeCursor* cursor);
   // Every cursor notes its position as a key before records move.
   void detachCursors();
+  // Changes whenever records may have moved in some page.
+  uint64_t layoutVersion() const { return layoutVersion_; }
 
   StorageFileSystem& fs_;
   std::string path_;
@@ -135,6 +137,7 @@ class DatabaseFile {
   bool touchedFile_ = false;  // a commit has begun writing the file itself
   uint32_t chainHead_ = kNoPage;
   uint64_t rollbacks_ = 1;
+  uint64_t layoutVersion_ = 0;
 
   PageCache cache_;
   std::vector<CachedPage*> dirty_;

@@ -34,6 +34,17 @@ struct CachedPage {
   uint32_t used() const { return readBE16(bytes + kPageUsed); }
   uint32_t kind() const { return readBE32(bytes + kPageKind); }
   void recordsMoved() { recordOffsetsValid = false; }
+  // Keeps the offsets in step with a record of `length` bytes put in at
+  // `position` (the records from there on move up).
+  void recordInserted(uint32_t position, uint32_t length) {
+    if (!recordOffsetsValid) return;
+    size_t i = recordOffsets.size();
+    while (i > 0 && recordOffsets[i - 1] >= position) {
+      recordOffsets[i - 1] = uint16_t(recordOffsets[i - 1] + length);
+      --i;
+    }
+    recordOffsets.insert(recordOffsets.begin() + long(i), uint16_t(position));
+  }
 };
 
 class PageCache {

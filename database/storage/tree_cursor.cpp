@@ -28,6 +28,7 @@ StorageError TreeCursor::usable() {
 }
 
 void TreeCursor::detach() {
+  seekPath_.clear();
   if (state_ == State::kOnRecord) {
     const uint8_t* record = path_.back().page.bytes() + leafOffset();
     savedIdentifier_ = readBE32(record + kLeafIdentifier);
@@ -149,9 +150,15 @@ StorageError TreeCursor::next(bool* found) {
 
 StorageError TreeCursor::seek(const Key& key, bool* found, bool* exact) {
   *found = *exact = false;
+  seekPath_.clear();
   StorageError e = usable();
   if (e == StorageError::kNone) e = positionAt(key);
-  if (e == StorageError::kNone) e = settle(found);
+  if (e == StorageError::kNone) {
+    seekPath_ = path_;
+    seekKey_ = key;
+    seekVersion_ = db_->layoutVersion();
+    e = settle(found);
+  }
   if (e != StorageError::kNone) {
     path_.clear();
     state_ = State::kAtEnd;
@@ -191,7 +198,9 @@ StorageError TreeCursor::insertRecord(const uint8_t* record, uint32_t length) {
   const StorageError e = usable();
   if (e != StorageError::kNone) return e;
   TreeWriter writer(*db_, *tree_, rule_);
-  return writer.insert(record, length);
+  const StorageError inserted = writer.insert(record, length, seekKey_, seekPath_, seekVersion_);
+  seekPath_.clear();
+  return inserted;
 }
 
 StorageError TreeCursor::deleteCurrent() {

@@ -50,7 +50,11 @@ class TreeCursor {
   enum class State { kBeforeFirst, kOnRecord, kDetached, kAtEnd };
 
   void detach();
-  void orphan() { db_ = nullptr; path_.clear(); }
+  void orphan() {
+    db_ = nullptr;
+    path_.clear();
+    seekPath_.clear();
+  }
   StorageError usable();
   // From the path's position, the first live record within the prefix.
   StorageError settle(bool* found);
@@ -67,6 +71,11 @@ class TreeCursor {
   Path path_;
   Key savedKey_;
   uint32_t savedIdentifier_ = 0;
+  // Where the last seek's search ended (before moving on to a live record),
+  // for an insertion of a record with that key right after it.
+  Path seekPath_;
+  Key seekKey_;
+  uint64_t seekVersion_ = 0;
   Key scratch_;
   uint32_t leafSteps_ = 0;  // leaves entered since the last positioning: a bound against looping files
 };

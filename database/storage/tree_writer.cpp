@@ -14,7 +14,7 @@ void insertBytes(CachedPage* page, uint32_t position, const uint8_t* bytes, uint
   std::memmove(b + position + length, b + position, end - position);
   std::memcpy(b + position, bytes, length);
   writeBE16(b + kPageUsed, uint16_t(page->used() + length));
-  page->recordsMoved();
+  page->recordInserted(position, length);
 }
 
 void appendBytes(CachedPage* page, const uint8_t* bytes, uint32_t length) {
@@ -42,6 +42,12 @@ uint16_t entryCount(const uint8_t* page, uint32_t from, uint32_t to) {
 }  // namespace
 
 StorageError TreeWriter::insert(const uint8_t* record, uint32_t length) {
+  static const Path none;
+  return insert(record, length, Key(), none, ~uint64_t(0));
+}
+
+StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Key& foundKey, const Path& found,
+                                uint64_t version) {
   StorageError e = db_.writable();
   if (e != StorageError::kNone) return e;
   if (length < kRecordHeaderSize || readBE16(record + kRecordLength) != length) return StorageError::kBadRecord;
@@ -52,12 +58,15 @@ StorageError TreeWriter::insert(const uint8_t* record, uint32_t length) {
   if (e != StorageError::kNone) return e;
   if (key.size() > kMaxKeyLength) return StorageError::kRecordTooLong;
 
-  Path down;
-  e = descend(db_, tree_, rule_, key, &down, scratch_);
-  if (e != StorageError::kNone) return e;
   path_.clear();
-  for (auto it = down.rbegin(); it != down.rend(); ++it) path_.push_back({std::move(it->page), it->offset});
-  down.clear();
+  if (version == db_.layoutVersion() && !found.empty() && key == foundKey) {
+    for (auto it = found.rbegin(); it != found.rend(); ++it) path_.push_back({it->page, it->offset});
+  } else {
+    Path down;
+    e = descend(db_, tree_, rule_, key, &down, scratch_);
+    if (e != StorageError::kNone) return e;
+    for (auto it = down.rbegin(); it != down.rend(); ++it) path_.push_back({std::move(it->page), it->offset});
+  }
 
   CachedPage* leaf = path_[0].page.page();
   uint32_t position = path_[0].offset;

@@ -30,6 +30,11 @@ class TreeWriter {
   TreeWriter(DatabaseFile& db, Tree& tree, const KeyRule& rule) : db_(db), tree_(tree), rule_(rule) {}
 
   StorageError insert(const uint8_t* record, uint32_t length);
+  // The same, given the path a search for `key` found while the layout
+  // version was `version` (a cursor's last seek): when the record's key is
+  // `key` and nothing has moved since, the search is not repeated.
+  StorageError insert(const uint8_t* record, uint32_t length, const Key& key, const Path& path,
+                      uint64_t version);
 
  private:
   struct Level {

@@ -86,6 +86,43 @@ TEST(Tree, DeepTreesOfLongKeysStaySound) {
   EXPECT_EQ(texts.size(), at);
 }
 
+// Records of every size up to a page, with keys up to thousands of bytes, in
+// random order: every kind of split, at every level, with two entries for
+// the parent and new roots on the way.
+TEST(Tree, RecordsAndKeysOfEverySizeInRandomOrder) {
+  MemoryFileSystem fs;
+  auto db = createDatabase(fs);
+  ASSERT_STORED(db->createTree("mixed"));
+  const std::vector<uint8_t> byText = {1};
+  std::unique_ptr<TreeCursor> cursor;
+  ASSERT_STORED(db->openTree("mixed", Key(), byText, &cursor));
+  std::mt19937 random(11);
+  std::map<std::string, size_t> expected;  // key text -> payload size
+  for (int i = 0; i < 1500; ++i) {
+    std::string text = std::to_string(random() % 100000) + "-";
+    text.resize(1 + random() % (random() % 4 == 0 ? 3000 : 60), char('a' + i % 26));
+    const size_t payload = random() % (kPageCapacity - 40 - text.size());
+    uint32_t id;
+    ASSERT_STORED(db->nextRecordIdentifier(&id));
+    RecordBuilder row(id);
+    row.addText(1, text.data(), uint32_t(text.size()));
+    row.addBinary(2, std::string(payload, 'p').data(), uint32_t(payload));
+    const StorageError e = cursor->insertRecord(row.finish(1));
+    ASSERT_STORED(e) << i;
+    expected[text] = payload;  // a repeated key keeps both rows; the check below sees the last
+  }
+  EXPECT_EQ("", checkTree(*db, "mixed", byText));
+  for (const auto& entry : expected) {
+    Key key;
+    const ColumnValue value{kTextValue, reinterpret_cast<const uint8_t*>(entry.first.data()),
+                            uint32_t(entry.first.size())};
+    ASSERT_STORED(appendKeyComponent(key, value));
+    bool found, exact;
+    ASSERT_STORED(cursor->seek(key, &found, &exact));
+    ASSERT_TRUE(exact) << entry.first.substr(0, 20);
+  }
+}
+
 // Every key is found by seek, in particular those that begin a leaf and so
 // equal a separator in the parent.
 TEST(Tree, SeekFindsEveryKeyIncludingThoseEqualToSeparators) {
@@ -247,6 +284,39 @@ TEST(Tree, CursorsKeepTheirPlaceWhileTheTreeChanges) {
     if (row.first >= 0 && row.first < 1000) {
       EXPECT_EQ('2', row.second[1]) << row.first;
     }
+  }
+}
+
+// An insertion right after a seek for the same key reuses the seek's search;
+// once records have moved, or for another key, it searches again.
+TEST(Tree, InsertionsAfterASeekLandInOrder) {
+  MemoryFileSystem fs;
+  auto db = createDatabase(fs);
+  ASSERT_STORED(db->createTree("t"));
+  for (int32_t key = 0; key < 600; key += 3) ASSERT_STORED(insertRow(*db, "t", key, std::string(80, 'o')));
+  std::unique_ptr<TreeCursor> cursor, other;
+  ASSERT_STORED(db->openTree("t", Key(), kKeyedByColumn0, &cursor));
+  ASSERT_STORED(db->openTree("t", Key(), kKeyedByColumn0, &other));
+  bool found, exact;
+  // Same key, nothing moved in between.
+  ASSERT_STORED(cursor->seek(integerKey(301), &found, &exact));
+  ASSERT_STORED(cursor->insertRecord(makeRow(5001, 301, "same key")));
+  // Same key, but another cursor's insertions split the leaf meanwhile.
+  ASSERT_STORED(cursor->seek(integerKey(302), &found, &exact));
+  for (int32_t key = 280; key < 330; ++key) {
+    if (key % 3 != 1 || key == 301) continue;
+    ASSERT_STORED(other->insertRecord(makeRow(6000 + key, key, std::string(300, '+'))));
+  }
+  ASSERT_STORED(cursor->insertRecord(makeRow(5002, 302, "after others")));
+  // Another key than the one sought.
+  ASSERT_STORED(cursor->seek(integerKey(10), &found, &exact));
+  ASSERT_STORED(cursor->insertRecord(makeRow(5003, 599, "other key")));
+  EXPECT_EQ("", checkTree(*db, "t", kKeyedByColumn0));
+  for (const auto& expected : {std::make_pair(301, "same key"), std::make_pair(302, "after others"),
+                               std::make_pair(599, "other key")}) {
+    ASSERT_STORED(cursor->seek(integerKey(expected.first), &found, &exact));
+    ASSERT_TRUE(exact) << expected.first;
+    EXPECT_EQ(expected.second, rowText(cursor->currentRecord()));
   }
 }
 
