@@ -12,7 +12,7 @@
 //
 // Filling the arrays before a sort is not timed.
 //
-//   array_bench [--n N] [--reps R]
+//   array_bench [--ops N] [--reps R]     (N: 1000000 by default)
 #include <windows.h>
 
 #include <algorithm>
@@ -140,17 +140,10 @@ double timeStdStringSort(std::vector<StringRecord*> strings) {
 
 int main(int argc, char** argv) {
   using namespace quil::bench;
-  int n = 1000000;
+  uint32_t ops = 1000000;
   int reps = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i];
-    if (a == "--n") n = std::atoi(argv[i + 1]);
-    else if (a == "--reps") reps = std::atoi(argv[i + 1]);
-  }
-  if (n < 10 || reps < 1) {
-    std::fprintf(stderr, "usage: array_bench [--n N] [--reps R]\n");
-    return 2;
-  }
+  if (!parseOpsAndReps(argc, argv, "array_bench", &ops, &reps)) return 2;
+  const int n = int(std::min<uint32_t>(ops, 100000000));
   quil::initBlockAllocator();
 
   std::printf("Array benchmark: median of %d runs, contenders taking turns\n", reps);
