@@ -32,7 +32,7 @@ class TreeCursor;
 
 struct DatabaseOptions {
   uint32_t cachePages = 1024;             // clean pages kept in memory (8 MB)
-  uint32_t transactionPageLimit = 32768;  // pages one transaction may change (256 MB)
+  uint32_t transactionPageLimit = 16384;  // pages one transaction may change (128 MB)
   uint32_t maxFileSize = kMaxFileSize;    // the file stops growing before this many bytes
 };
 
