@@ -6,8 +6,9 @@
 #
 # NAME is one of the programs in build/win32/bench: load_link_bench (loading
 # and linking an image), allocator_bench (small blocks), object_bench
-# (reference counting, object creation), text_encoding_bench (Japanese
-# converters beside code page 932). The arguments go to the benchmark.
+# (reference counting, object creation), string_bench, number_text_bench,
+# text_encoding_bench, array_bench. The arguments go to the benchmark. The
+# database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
