@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIL_BUILD_DIR:-$root/build}
 export QUIL_BUILD_DIR=$build
-name=${1:?usage: bench/run.sh load_link_bench|allocator_bench|object_bench|text_encoding_bench [args...]}
+name=${1:?usage: bench/run.sh NAME [args...] (see the list above)}
 shift
 
 "$root/scripts/build.sh"
