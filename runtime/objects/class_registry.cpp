@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "debug_introspection.h"
+#include "object_debugging.h"
 #include "memory_block.h"
 #include "name_map.h"
 #include "threads.h"

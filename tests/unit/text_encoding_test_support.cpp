@@ -14,9 +14,9 @@ namespace {
 int gFailedAssertions = 0;
 }
 
-std::string bytes(const char* spec) {
+std::string bytes(const char* notation) {
   std::string out;
-  for (const char* p = spec; *p;) {
+  for (const char* p = notation; *p;) {
     if (*p == ' ') {
       ++p;
     } else if (*p == '\'') {

@@ -10,7 +10,7 @@ namespace quil::testing {
 
 // "1B '$B' 24 22" -> ESC $ B 0x24 0x22: two hex digits a byte, or a run of
 // ASCII between single quotes.
-std::string bytes(const char* spec);
+std::string bytes(const char* notation);
 
 // "1B 24 42 24 22" for display in failures.
 std::string hexOf(const std::string& s);

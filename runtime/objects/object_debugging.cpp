@@ -5,7 +5,7 @@
 #include <string>
 
 #include "class_registry.h"
-#include "debug_introspection.h"
+#include "object_debugging.h"
 #include "object_model.h"
 #include "runtime/startup/block_allocator.h"
 #include "runtime/startup/entry_points.h"
