@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "block_allocator.h"
+#include "runtime/core/block_allocator.h"
 
 namespace quil::bench {
 namespace {

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "byte_order.h"
-#include "entry_table.h"
-#include "image_reader.h"
-#include "link_targets.h"
-#include "linker.h"
+#include "runtime/base/byte_order.h"
+#include "runtime/startup/entry_table.h"
+#include "runtime/startup/image_reader.h"
+#include "runtime/startup/link_targets.h"
+#include "runtime/startup/linker.h"
 #include "process_timing.h"
 #include "synthetic_image.h"
 
@@ -42,7 +42,7 @@ struct Options {
 const std::vector<std::string>& tableNames() {
   static const std::vector<std::string> names = {
 #define QUIL_ENTRY(result, name, params) #name,
-#include "entry_points.def"
+#include "tools/sdk/entry_points.def"
 #undef QUIL_ENTRY
   };
   return names;

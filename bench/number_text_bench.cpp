@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/objects/string_record.h"
-#include "runtime/startup/block_allocator.h"
-#include "runtime/startup/entry_points.h"
+#include "runtime/core/string_record.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/entry_points.h"
 
 namespace quil::bench {
 namespace {

@@ -21,10 +21,11 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/objects/class_registry.h"
-#include "runtime/objects/object_model.h"
-#include "runtime/startup/block_allocator.h"
-#include "runtime/startup/entry_points.h"
+#include "runtime/core/class_registry.h"
+#include "runtime/objects/language_classes.h"
+#include "runtime/core/object_model.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/entry_points.h"
 
 namespace quil::bench {
 namespace {
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
   int reps = 9;
   if (!parseOpsAndReps(argc, argv, "object_bench", &ops, &reps)) return 2;
   quil::initBlockAllocator();
-  quil::registerBuiltInClasses();
+  quil::registerLanguageClasses();
   gClass = quil::findBuiltInClass("Object");
   gObject = quil::newObject(gClass);
   gShared = std::make_shared<Header>();

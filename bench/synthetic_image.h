@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image_writer.h"
+#include "tools/packer/image_writer.h"
 
 namespace quil::bench {
 

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/objects/object_model.h"
-#include "runtime/startup/block_allocator.h"
-#include "runtime/startup/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/entry_points.h"
 #include "system/japanese_conversion.h"
 #include "system/japanese_encoding_guess.h"
 #include "system/jis_pairs.h"

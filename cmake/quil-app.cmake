@@ -19,8 +19,7 @@ function(quil_app name)
   add_library(${name}_objects OBJECT ${APP_SOURCES})
   target_compile_options(${name}_objects PRIVATE ${QUIL_APP_FLAGS})
   target_compile_definitions(${name}_objects PRIVATE ${APP_DEFINES})
-  target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR}/tools/sdk
-                             ${CMAKE_SOURCE_DIR}/runtime/startup)
+  target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/tools/sdk)
   add_custom_command(
     OUTPUT ${APP_OUTPUT_DIR}/${name}.exe ${APP_OUTPUT_DIR}/${name}/code1.dat
     COMMAND ${CMAKE_COMMAND} -E make_directory ${APP_OUTPUT_DIR}/${name}

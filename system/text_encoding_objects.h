@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/objects/class_record.h"
+#include "runtime/core/class_record.h"
 
 namespace quil {
 

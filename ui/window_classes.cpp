@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "runtime/startup/process_state.h"
+#include "runtime/core/process_state.h"
 
 namespace quil {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/native/native_clock.h"
+#include "native_clock.h"
 #include "database/storage/database_file.h"
 #include "database/storage/posix_file.h"
 #include "database/storage/record_format.h"

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/storage/database_file.h"
-#include "database/storage/record_format.h"
-#include "database/storage/tree_cursor.h"
-#include "database/storage/tree_writer.h"
+#include "database_file.h"
+#include "record_format.h"
+#include "tree_cursor.h"
+#include "tree_writer.h"
 
 namespace quil::db {
 namespace {

@@ -2,11 +2,11 @@
 // Names are compared ignoring case, through the run-time's case-fold table.
 #include <cstring>
 
-#include "database/storage/database_file.h"
-#include "database/storage/record_format.h"
-#include "database/storage/tree_cursor.h"
-#include "database/storage/tree_writer.h"
-#include "runtime/objects/case_fold.h"
+#include "database_file.h"
+#include "record_format.h"
+#include "tree_cursor.h"
+#include "tree_writer.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil::db {
 namespace {

@@ -1,4 +1,4 @@
-#include "database/storage/key_encoding.h"
+#include "key_encoding.h"
 
 namespace quil::db {
 

@@ -1,11 +1,11 @@
-#include "database/storage/database_file.h"
+#include "database_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "database/storage/journal.h"
-#include "database/storage/page_check.h"
-#include "database/storage/tree_cursor.h"
+#include "journal.h"
+#include "page_check.h"
+#include "tree_cursor.h"
 
 namespace quil::db {
 

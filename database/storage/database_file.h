@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "database/storage/page_cache.h"
-#include "database/storage/storage_error.h"
-#include "database/storage/storage_file.h"
-#include "database/storage/tree.h"
+#include "page_cache.h"
+#include "storage_error.h"
+#include "storage_file.h"
+#include "tree.h"
 
 namespace quil::db {
 

@@ -1,8 +1,8 @@
-#include "database/storage/journal.h"
+#include "journal.h"
 
 #include <cstring>
 
-#include "database/storage/checksum.h"
+#include "runtime/base/checksum.h"
 
 namespace quil::db {
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "database/storage/page_format.h"
-#include "database/storage/storage_file.h"
+#include "page_format.h"
+#include "storage_file.h"
 
 namespace quil::db {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "database/storage/record_format.h"
-#include "database/storage/storage_error.h"
+#include "record_format.h"
+#include "storage_error.h"
 
 namespace quil::db {
 

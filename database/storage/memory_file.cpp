@@ -1,4 +1,4 @@
-#include "database/storage/memory_file.h"
+#include "memory_file.h"
 
 #include <algorithm>
 #include <cstring>

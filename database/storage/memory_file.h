@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "database/storage/storage_file.h"
+#include "storage_file.h"
 
 namespace quil::db {
 

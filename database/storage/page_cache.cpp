@@ -1,4 +1,4 @@
-#include "database/storage/page_cache.h"
+#include "page_cache.h"
 
 #include <utility>
 

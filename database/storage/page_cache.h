@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "database/storage/page_format.h"
+#include "page_format.h"
 
 namespace quil::db {
 

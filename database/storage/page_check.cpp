@@ -1,7 +1,7 @@
-#include "database/storage/page_check.h"
+#include "page_check.h"
 
-#include "database/storage/page_format.h"
-#include "database/storage/record_format.h"
+#include "page_format.h"
+#include "record_format.h"
 
 namespace quil::db {
 

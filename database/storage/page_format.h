@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/startup/byte_order.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil::db {
 

@@ -2,7 +2,7 @@
 // tools). Flushing is fdatasync; the first flush of a file this object
 // created also syncs its folder, so that the new name itself survives a crash.
 #pragma once
-#include "database/storage/storage_file.h"
+#include "storage_file.h"
 
 namespace quil::db {
 

@@ -1,4 +1,4 @@
-#include "database/storage/record_format.h"
+#include "record_format.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/storage/page_format.h"
-#include "database/storage/value_types.h"
+#include "page_format.h"
+#include "value_types.h"
 
 namespace quil::db {
 

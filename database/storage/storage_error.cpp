@@ -1,4 +1,4 @@
-#include "database/storage/storage_error.h"
+#include "storage_error.h"
 
 namespace quil::db {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "database/storage/database_file.h"
-#include "database/storage/journal.h"
-#include "database/storage/tree_cursor.h"
+#include "database_file.h"
+#include "journal.h"
+#include "tree_cursor.h"
 
 namespace quil::db {
 

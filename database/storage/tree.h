@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "database/storage/key_encoding.h"
-#include "database/storage/page_format.h"
+#include "key_encoding.h"
+#include "page_format.h"
 
 namespace quil::db {
 

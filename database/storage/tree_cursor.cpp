@@ -1,7 +1,7 @@
-#include "database/storage/tree_cursor.h"
+#include "tree_cursor.h"
 
-#include "database/storage/record_format.h"
-#include "database/storage/tree_writer.h"
+#include "record_format.h"
+#include "tree_writer.h"
 
 namespace quil::db {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/storage/tree_search.h"
+#include "tree_search.h"
 
 namespace quil::db {
 

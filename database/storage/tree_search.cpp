@@ -1,6 +1,6 @@
-#include "database/storage/tree_search.h"
+#include "tree_search.h"
 
-#include "database/storage/record_format.h"
+#include "record_format.h"
 
 namespace quil::db {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/storage/database_file.h"
+#include "database_file.h"
 
 namespace quil::db {
 

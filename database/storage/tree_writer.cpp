@@ -1,9 +1,9 @@
-#include "database/storage/tree_writer.h"
+#include "tree_writer.h"
 
 #include <cstring>
 
-#include "database/storage/page_check.h"
-#include "database/storage/record_format.h"
+#include "page_check.h"
+#include "record_format.h"
 
 namespace quil::db {
 namespace {

@@ -1,4 +1,4 @@
-#include "database/storage/win32_file.h"
+#include "win32_file.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Files through the Win32 handle calls: the engine's files in the run-time.
 // Paths are in the system ANSI code page.
 #pragma once
-#include "database/storage/storage_file.h"
+#include "storage_file.h"
 
 namespace quil::db {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "process_state.h"
+#include "runtime/core/process_state.h"
 #include "resource_store.h"
 
 namespace quil {

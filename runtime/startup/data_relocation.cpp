@@ -1,6 +1,6 @@
 #include "data_relocation.h"
 
-#include "byte_order.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 

@@ -3,15 +3,15 @@
 #include <cstring>
 #include <vector>
 
-#include "entry_points.h"
-#include "runtime/objects/case_fold.h"
+#include "runtime/core/entry_points.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil {
 
 namespace {
 #define QUIL_ENTRY(result, name, params) +1
 constexpr size_t kFilledRows = 0
-#include "entry_points.def"
+#include "tools/sdk/entry_points.def"
     ;
 #undef QUIL_ENTRY
 static_assert(kFilledRows <= kEntryTableRows, "more entry points than table rows");
@@ -20,7 +20,7 @@ static_assert(kFilledRows <= kEntryTableRows, "more entry points than table rows
 // Rows past the filled ones stay zero: empty rows.
 const EntryRow kEntryTable[kEntryTableRows] = {
 #define QUIL_ENTRY(result, name, params) {#name, reinterpret_cast<void*>(&name), 0, 0},
-#include "entry_points.def"
+#include "tools/sdk/entry_points.def"
 #undef QUIL_ENTRY
 };
 

@@ -5,21 +5,19 @@
 #include <cstring>
 #include <string>
 
-#include "byte_order.h"
-#include "call_compiled.h"
+#include "runtime/base/byte_order.h"
+#include "runtime/core/call_compiled.h"
 #include "data_relocation.h"
-#include "failed_assertion.h"
+#include "runtime/core/failed_assertion.h"
 #include "image_reader.h"
 #include "link_targets.h"
 #include "linker.h"
 #include "load_failure.h"
-#include "message_box.h"
-#include "process_state.h"
+#include "runtime/core/message_box.h"
+#include "runtime/core/process_state.h"
 #include "resource_store.h"
 
 namespace quil {
-
-ProcessState gProcess;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "byte_order.h"
+#include "runtime/base/byte_order.h"
 #include "load_failure.h"
 
 namespace quil {

@@ -2,7 +2,7 @@
 
 #include "entry_table.h"
 #include "load_failure.h"
-#include "runtime/objects/case_fold.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil {
 

@@ -1,6 +1,6 @@
 #include "linker.h"
 
-#include "byte_order.h"
+#include "runtime/base/byte_order.h"
 #include "load_failure.h"
 
 namespace quil {

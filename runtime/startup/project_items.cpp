@@ -3,11 +3,11 @@
 #include <initializer_list>
 
 #include "cursor_item.h"
-#include "failed_assertion.h"
-#include "process_state.h"
-#include "runtime/objects/class_table.h"
-#include "runtime/objects/object_model.h"
-#include "runtime/objects/string_record.h"
+#include "runtime/core/failed_assertion.h"
+#include "runtime/core/process_state.h"
+#include "runtime/core/class_table.h"
+#include "runtime/core/object_model.h"
+#include "runtime/core/string_record.h"
 
 namespace quil {
 

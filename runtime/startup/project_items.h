@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "application_state.h"
+#include "runtime/core/application_state.h"
 
 namespace quil {
 

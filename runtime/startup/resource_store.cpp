@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "byte_order.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 

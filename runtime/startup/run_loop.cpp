@@ -1,31 +1,26 @@
 // RuntimeRun: the message loop on the main thread, and the end of the run.
-#include "run_loop.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 #include <ole2.h>
 
-#include <vector>
-
-#include "application_state.h"
-#include "entry_points.h"
-#include "owned_resources.h"
-#include "periodic_tasks.h"
-#include "runtime/objects/events.h"
-#include "runtime/objects/object_model.h"
+#include "runtime/core/application_state.h"
+#include "runtime/core/entry_points.h"
+#include "runtime/core/owned_resources.h"
+#include "runtime/core/loop_services.h"
+#include "runtime/core/periodic_tasks.h"
+#include "runtime/core/events.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 
 namespace {
 
-WindowLayerHooks gWindows;
-std::vector<Object*> gDeferredDeletions;
 bool gQuitting = false;
 DWORD gLastBackgroundTick = 0;
 
-bool windowOpen() { return gWindows.anyWindowOpen && gWindows.anyWindowOpen(); }
-bool frameExists() { return gWindows.frameExists && gWindows.frameExists(); }
-
+bool windowOpen() { return windowLayerHooks().anyWindowOpen && windowLayerHooks().anyWindowOpen(); }
+bool frameExists() { return windowLayerHooks().frameExists && windowLayerHooks().frameExists(); }
 
 // Takes one message: without waiting while periodic tasks exist, but
 // instead of spinning it sleeps until the next task is due or a message
@@ -56,27 +51,15 @@ bool takeMessage(MSG* msg, bool* quit) {
   return true;
 }
 
-void destroyDeferred() {
-  while (!gDeferredDeletions.empty()) {
-    Object* o = gDeferredDeletions.back();
-    gDeferredDeletions.pop_back();
-    unlockObject(o);
-  }
-}
-
 void tearDown() {
   // Windows close one at a time until none is left; the sound and media
   // layers release their devices here once they exist.
-  if (gWindows.closeAllWindows) gWindows.closeAllWindows();
+  if (windowLayerHooks().closeAllWindows) windowLayerHooks().closeAllWindows();
   OleUninitialize();
   destroyOwnedResources();
 }
 
 }  // namespace
-
-void setWindowLayerHooks(WindowLayerHooks hooks) { gWindows = std::move(hooks); }
-
-void queueDeferredDeletion(Object* o) { gDeferredDeletions.push_back(o); }
 
 }  // namespace quil
 
@@ -88,15 +71,15 @@ int32_t __cdecl RuntimeRun(void) {
   bool quit = false;
   while (!quit) {
     // Drops are delivered here once drag and drop exists.
-    if (gWindows.showPendingWindows) gWindows.showPendingWindows();
+    if (windowLayerHooks().showPendingWindows) windowLayerHooks().showPendingWindows();
     MSG msg;
     if (takeMessage(&msg, &quit)) {
-      if (!(gWindows.offerMessage && gWindows.offerMessage(&msg))) {
+      if (!(windowLayerHooks().offerMessage && windowLayerHooks().offerMessage(&msg))) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
       }
     }
-    destroyDeferred();
+    destroyDeferredObjects();
     // The idle control and the serial ports are served here once they exist.
     if (!frameExists() && !windowOpen()) quit = true;
     runLoopTasks().runDue();
@@ -115,12 +98,12 @@ void __cdecl RuntimeBackgroundTask(void) {
 int32_t __cdecl ApplicationQuit(void) {
   if (gQuitting) return 0;
   gQuitting = true;
-  if (gWindows.allowClose && !gWindows.allowClose()) {
+  if (windowLayerHooks().allowClose && !windowLayerHooks().allowClose()) {
     gQuitting = false;
     return 0;
   }
   fireEvent(gApplication.application, eventDeclaration("Application", "Close"));
-  if (gWindows.closeAllWindows) gWindows.closeAllWindows();
+  if (windowLayerHooks().closeAllWindows) windowLayerHooks().closeAllWindows();
   gQuitting = false;
   raiseNewException("EndException");
   return 1;  // only without an application image, where a raise returns

@@ -7,19 +7,20 @@
 
 #include <cstring>
 
-#include "application_state.h"
+#include "runtime/core/application_state.h"
 #include "command_line.h"
-#include "entry_points.h"
-#include "exception_unwinder.h"
-#include "failed_assertion.h"
+#include "runtime/core/entry_points.h"
+#include "runtime/core/exception_unwinder.h"
+#include "runtime/core/failed_assertion.h"
 #include "image_loader.h"
-#include "process_state.h"
+#include "runtime/core/process_state.h"
 #include "project_items.h"
-#include "runtime/objects/class_registry.h"
-#include "runtime/objects/class_table.h"
-#include "runtime/objects/events.h"
-#include "runtime/objects/global_objects.h"
-#include "runtime/objects/object_model.h"
+#include "runtime/core/class_registry.h"
+#include "runtime/objects/language_classes.h"
+#include "runtime/core/class_table.h"
+#include "runtime/core/events.h"
+#include "runtime/objects/builtins/global_objects.h"
+#include "runtime/core/object_model.h"
 #include "ui/window_classes.h"
 
 namespace quil {
@@ -63,7 +64,7 @@ void __cdecl RuntimeInit(const void* description) {
   gApplication.startTicks = GetTickCount() / 60;
   registerWindowClasses();
   OleInitialize(nullptr);
-  registerBuiltInClasses();
+  registerLanguageClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();

@@ -2,10 +2,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "block_allocator.h"
+#include "runtime/core/block_allocator.h"
 #include "command_line.h"
 #include "image_loader.h"
-#include "process_state.h"
+#include "runtime/core/process_state.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   quil::gProcess.instance = instance;

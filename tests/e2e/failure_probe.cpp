@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "block_allocator.h"
-#include "failed_assertion.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/failed_assertion.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "block_allocator.h"
-#include "entry_points.h"
-#include "periodic_tasks.h"
-#include "run_loop.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/entry_points.h"
+#include "runtime/core/periodic_tasks.h"
+#include "runtime/core/loop_services.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   const DWORD seconds = DWORD(std::atoi(commandLine));

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "e2e_support.h"
-#include "image_writer.h"
-#include "program_driver.h"
+#include "tools/packer/image_writer.h"
+#include "tests/driver/program_driver.h"
 
 namespace quil::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
-#include "program_driver.h"
+#include "tests/driver/program_driver.h"
 
 namespace quil::testing {
 namespace {

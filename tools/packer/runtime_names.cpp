@@ -12,7 +12,7 @@ namespace {
 
 #define QUIL_ENTRY(result, name, params) #name,
 const char* const kRunTimeNames[] = {
-#include "entry_points.def"
+#include "tools/sdk/entry_points.def"
     nullptr  // keeps the array well-formed while the table has no rows
 };
 #undef QUIL_ENTRY

@@ -32,9 +32,8 @@
  * Include paths
  * -------------
  * The prototypes come from the run-time's entry-point table,
- * runtime/startup/entry_points.def. With -I tools/sdk -I runtime/startup the
- * table is found on the include path; with -I tools/sdk alone it is found
- * relative to this header in the source tree.
+ * entry_points.def beside this header (the run-time's table and the packer
+ * read the same list): -I tools/sdk is all an application needs.
  */
 #ifndef QUIL_H
 #define QUIL_H
@@ -91,15 +90,7 @@ extern "C" {
 #endif
 
 #define QUIL_ENTRY(result, name, params) result name params;
-#if defined(__has_include)
-#  if __has_include(<entry_points.def>)
-#    include <entry_points.def>
-#  else
-#    include "../../runtime/startup/entry_points.def"
-#  endif
-#else
-#  include <entry_points.def>
-#endif
+#include "entry_points.def"
 #undef QUIL_ENTRY
 
 /* String constants of the data image. They have the run-time's own string

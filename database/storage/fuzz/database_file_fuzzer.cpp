@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "database/storage/fuzz/exercise_database.h"
+#include "exercise_database.h"
 #include "database/storage/journal.h"
 #include "database/storage/memory_file.h"
 

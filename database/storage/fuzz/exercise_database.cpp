@@ -1,4 +1,4 @@
-#include "database/storage/fuzz/exercise_database.h"
+#include "exercise_database.h"
 
 #include <string>
 #include <vector>

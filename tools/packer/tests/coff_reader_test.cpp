@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "coff_format.h"
-#include "coff_reader.h"
-#include "file_io.h"
-#include "pack_error.h"
+#include "tools/packer/coff_format.h"
+#include "tools/packer/coff_reader.h"
+#include "tools/packer/file_io.h"
+#include "tools/packer/pack_error.h"
 #include "test_support.h"
 
 namespace quil {

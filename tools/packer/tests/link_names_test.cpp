@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "link_names.h"
-#include "pack_error.h"
+#include "tools/packer/link_names.h"
+#include "tools/packer/pack_error.h"
 
 namespace quil {
 namespace {

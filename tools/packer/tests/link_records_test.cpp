@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link_records.h"
+#include "tools/packer/link_records.h"
 #include "test_support.h"
 
 namespace quil {

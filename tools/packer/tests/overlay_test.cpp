@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "overlay.h"
+#include "tools/packer/overlay.h"
 
 namespace quil {
 namespace {

@@ -2,8 +2,8 @@
 // one-line reasons the packer gives for refusing them.
 #include <gtest/gtest.h>
 
-#include "pack_error.h"
-#include "packer.h"
+#include "tools/packer/pack_error.h"
+#include "tools/packer/packer.h"
 #include "test_support.h"
 
 namespace quil {

@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "coff_format.h"
-#include "link_records.h"
-#include "packer.h"
+#include "tools/packer/coff_format.h"
+#include "tools/packer/link_records.h"
+#include "tools/packer/packer.h"
 #include "test_support.h"
 
 namespace quil {

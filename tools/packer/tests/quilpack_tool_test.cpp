@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "file_io.h"
-#include "overlay.h"
-#include "packer.h"
-#include "quilpack_tool.h"
+#include "tools/packer/file_io.h"
+#include "tools/packer/overlay.h"
+#include "tools/packer/packer.h"
+#include "tools/packer/quilpack_tool.h"
 #include "test_support.h"
 
 namespace quil {

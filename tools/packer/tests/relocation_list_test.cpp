@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "relocation_list.h"
+#include "tools/packer/relocation_list.h"
 #include "test_support.h"
 
 namespace quil {

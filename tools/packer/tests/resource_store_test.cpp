@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "resource_store.h"
+#include "tools/packer/resource_store.h"
 
 namespace quil {
 namespace {

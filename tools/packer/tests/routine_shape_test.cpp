@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "routine_shape.h"
+#include "tools/packer/routine_shape.h"
 
 namespace quil {
 namespace {

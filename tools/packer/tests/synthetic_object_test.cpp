@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "coff_format.h"
-#include "pack_error.h"
-#include "packer.h"
+#include "tools/packer/coff_format.h"
+#include "tools/packer/pack_error.h"
+#include "tools/packer/packer.h"
 #include "test_support.h"
 
 namespace quil {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "coff_reader.h"
-#include "file_io.h"
+#include "tools/packer/coff_reader.h"
+#include "tools/packer/file_io.h"
 
 namespace quil::test {
 

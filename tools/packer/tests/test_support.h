@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
-#include "image_layout.h"
-#include "relocation_list.h"
+#include "tools/packer/byte_io.h"
+#include "tools/packer/image_layout.h"
+#include "tools/packer/relocation_list.h"
 
 namespace quil::test {
 

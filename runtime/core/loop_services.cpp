@@ -1,0 +1,28 @@
+#include "loop_services.h"
+
+#include <vector>
+
+#include "object_model.h"
+
+namespace quil {
+
+namespace {
+WindowLayerHooks gWindows;
+std::vector<Object*> gDeferredDeletions;
+}  // namespace
+
+void setWindowLayerHooks(WindowLayerHooks hooks) { gWindows = std::move(hooks); }
+
+const WindowLayerHooks& windowLayerHooks() { return gWindows; }
+
+void queueDeferredDeletion(Object* o) { gDeferredDeletions.push_back(o); }
+
+void destroyDeferredObjects() {
+  while (!gDeferredDeletions.empty()) {
+    Object* o = gDeferredDeletions.back();
+    gDeferredDeletions.pop_back();
+    unlockObject(o);
+  }
+}
+
+}  // namespace quil

@@ -1,0 +1,71 @@
+#include "string_record.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "block_allocator.h"
+#include "failed_assertion.h"
+#include "process_state.h"
+
+namespace quil {
+
+namespace {
+// Relaxed: only balance checks read it, never to decide anything.
+std::atomic<int32_t> gLiveStrings{0};
+}  // namespace
+
+int32_t liveStringCount() { return gLiveStrings.load(std::memory_order_relaxed); }
+
+bool isInDataImage(const void* p) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  return gProcess.dataBase && b >= gProcess.dataBase && b < gProcess.dataBase + gProcess.dataLength;
+}
+
+// A string made here is one block: the record, its buffer right behind it.
+// That halves the allocator's work (and its lock) for every string, which
+// is most of what making a string costs. A small one is taken as a record
+// alone would be (running out ends the process); a large one may fail, as a
+// buffer may, and then gives null.
+StringRecord* newBlankString(int64_t n) {
+  if (n <= 0 || n > kMaxStringLength) return nullptr;
+  const int32_t size = int32_t(n) + 2;
+  const uint32_t blockSize = uint32_t(sizeof(StringRecord)) + uint32_t(size);
+  auto* s = static_cast<StringRecord*>(allocateBlock(blockSize, blockSize > kSmallBlockLimit));
+  if (!s) return nullptr;
+  auto* buffer = reinterpret_cast<uint8_t*>(s + 1);
+  buffer[0] = uint8_t(n >= 255 ? 255 : n);
+  buffer[n + 1] = 0;
+  *s = StringRecord{1, buffer, size, int32_t(n)};
+  gLiveStrings.fetch_add(1, std::memory_order_relaxed);
+  return s;
+}
+
+StringRecord* newString(const char* bytes, int32_t n) {
+  StringRecord* s = newBlankString(n);
+  if (s && bytes) std::memcpy(freshBytes(s), bytes, size_t(n));
+  return s;
+}
+
+StringRecord* newString(const char* text) { return newString(text, int32_t(std::strlen(text))); }
+
+void lockString(StringRecord* s) {
+  if (!s || isInDataImage(s)) return;  // constants of the image live for ever
+  if (s->refCount == 0) reportFailedAssertion(1, "string", 25);
+  ++s->refCount;
+}
+
+void unlockString(StringRecord* s) {
+  if (!s || isInDataImage(s)) return;
+  if (s->refCount == 0) reportFailedAssertion(1, "string", 35);
+  if (--s->refCount == 0) {
+    if (s->buffer == reinterpret_cast<uint8_t*>(s + 1)) {  // made by newBlankString
+      releaseBlock(s, uint32_t(sizeof(StringRecord)) + uint32_t(s->bufferSize));
+      gLiveStrings.fetch_sub(1, std::memory_order_relaxed);
+    } else {  // a record with a buffer of its own
+      releaseBlock(s->buffer, uint32_t(s->bufferSize));
+      releaseBlock(s, sizeof(StringRecord));
+    }
+  }
+}
+
+}  // namespace quil

@@ -1,0 +1,36 @@
+#include "system_clock.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "runtime/core/entry_points.h"
+
+namespace quil {
+
+uint32_t systemMilliseconds() { return timeGetTime(); }
+
+double systemMicroseconds() {
+  static const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return int64_t(f.QuadPart);
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  // Whole seconds and the rest scaled apart, so that nothing overflows.
+  const int64_t c = now.QuadPart;
+  return double(c / frequency * 1000000 + c % frequency * 1000000 / frequency);
+}
+
+}  // namespace quil
+
+extern "C" {
+
+// Sixteen-millisecond units, the time base of the run-time's periodic tasks.
+int32_t __cdecl RuntimeTicks(void) { return int32_t(quil::systemMilliseconds() >> 4); }
+
+// Microseconds rather than milliseconds times 1000: the same origin, finer
+// steps.
+double __cdecl RuntimeMicroseconds(void) { return quil::systemMicroseconds(); }
+
+}  // extern "C"

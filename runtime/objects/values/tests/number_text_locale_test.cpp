@@ -1,0 +1,76 @@
+// The number/text entry points under a German user locale: "," decimal and
+// "." thousands separator. CTest runs this program with LOCPATH and LANG
+// naming a de_DE locale generated under the build folder (see
+// number_text_tests.cmake), which Wine turns into the user locale.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/objects/values/number_locale.h"
+#include "runtime/core/string_record.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/entry_points.h"
+
+namespace quil {
+namespace {
+
+std::string take(String* s) {
+  std::string text(cText(s), size_t(stringLength(s)));
+  unlockString(s);
+  return text;
+}
+
+class GermanLocale : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { initBlockAllocator(); }
+  void SetUp() override {
+    // Everything below means something only when Wine took up the locale.
+    ASSERT_EQ(userNumberSeparators().decimal, ",") << "the test runs without its de_DE locale";
+    ASSERT_EQ(userNumberSeparators().thousands, ".");
+    start_ = blockAllocatorBytesInUse();
+  }
+  void TearDown() override { EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over"; }
+
+  double withText(double (*convert)(String*), const char* text) {
+    String* s = newString(text);
+    const double x = convert(s);
+    unlockString(s);
+    return x;
+  }
+  std::string formatted(double x, const char* format) {
+    String* f = newString(format);
+    std::string text = take(StringFormat(x, f));
+    unlockString(f);
+    return text;
+  }
+
+ private:
+  uint32_t start_ = 0;
+};
+
+TEST_F(GermanLocale, CStrWritesTheLocaleSeparatorAndStrDoesNot) {
+  EXPECT_EQ(take(runCStr(1234.5)), "1234,5");
+  EXPECT_EQ(take(runCStr(-0.25)), "-0,25");
+  EXPECT_EQ(take(runCStr(1000001)), "1,000001e+06");
+  EXPECT_EQ(take(runCStr(100)), "100");
+  EXPECT_EQ(take(StringStr(1234.5)), "1234.5");
+}
+
+TEST_F(GermanLocale, CDblReadsTheLocaleSeparatorsAndValDoesNot) {
+  EXPECT_EQ(withText(runCDbl, "1.234,5"), 1234.5);
+  EXPECT_EQ(withText(runCDbl, "-1.000.000,25"), -1000000.25);
+  EXPECT_EQ(withText(runCDbl, "1234.5"), 12345);  // "." groups thousands here
+  EXPECT_EQ(withText(runCDbl, "2,5e3"), 2500);
+  EXPECT_EQ(withText(StringVal, "1234,5"), 1234);
+  EXPECT_EQ(withText(StringVal, "1234.5"), 1234.5);
+}
+
+TEST_F(GermanLocale, FormatUsesTheLocaleSeparators) {
+  EXPECT_EQ(formatted(1234.5, "#,##0.00"), "1.234,50");
+  EXPECT_EQ(formatted(-1234567.891, "#,##0.00;(#,##0.00)"), "(1.234.567,89)");
+  EXPECT_EQ(formatted(1234567, "#,###"), "1.234.567");
+  EXPECT_EQ(formatted(-1234.5, "Scientific"), "-1,234500E+03");
+}
+
+}  // namespace
+}  // namespace quil

@@ -1,0 +1,14 @@
+#include "value_classes.h"
+
+#include "runtime/core/class_registry.h"
+#include "collection.h"
+#include "variant.h"
+
+namespace quil {
+
+void installValueClasses() {
+  installVariantClass(findBuiltInClass("Variant"));
+  installCollectionClass(findBuiltInClass("Collection"));
+}
+
+}  // namespace quil
