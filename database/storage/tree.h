@@ -31,6 +31,12 @@ struct KeyRule {
   uint32_t leafKind = kTableLeaf;
   std::vector<uint8_t> keyColumns;
 
+  // Record identifiers are handed out once and tree names are unique, so in
+  // the catalog and in trees without key columns no two records share a key.
+  // Key columns may repeat a key (a row updated in place keeps its deleted
+  // copy beside the new one).
+  bool keysUnique() const { return leafKind == kCatalogLeaf || keyColumns.empty(); }
+
   StorageError leafKey(const uint8_t* record, Key& out) const {
     const uint32_t length = readBE16(record);
     if (leafKind == kCatalogLeaf) {
