@@ -166,6 +166,7 @@ StorageError DatabaseFile::getPage(uint32_t number, PageRef* out) {
     cache_.unpin(page);
     return e;
   }
+  page->orderedUnder = cache_.orderWhenDropped(number);
   cache_.trim();
   *out = PageRef(&cache_, page);
   return StorageError::kNone;

@@ -27,6 +27,7 @@ const char* storageErrorMessage(StorageError error) {
     case StorageError::kIdentifiersExhausted: return "the database has used all record identifiers";
     case StorageError::kNoCurrentRecord: return "the cursor has no current record";
     case StorageError::kUnusable: return "an earlier failure left the database needing recovery; reopen it";
+    case StorageError::kDuplicateKey: return "a record with that identifier is already in the tree";
   }
   return "unknown error";
 }
