@@ -18,14 +18,27 @@ Key blobKey(uint32_t identifier) {
   return key;
 }
 
-// Reads the piece `identifier` through `cursor`: its kind and bytes.
+// Reads the piece `identifier` through `cursor`: its kind and bytes. The
+// pieces of a BLOB are stored one after another, so the piece sought is
+// often the record after the cursor's, which is reached for less than a
+// search from the root.
 StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind, const uint8_t** data,
                        uint32_t* length) {
-  bool found, exact;
-  StorageError e = cursor.seek(blobKey(identifier), &found, &exact);
-  if (e != StorageError::kNone) return e;
-  if (!exact) return StorageError::kNoSuchBlob;
-  return readBlobPiece(cursor.currentRecord(), kind, data, length) ? StorageError::kNone : StorageError::kDamaged;
+  const uint8_t* record = cursor.currentRecord();
+  bool found = false, exact = false;
+  if (record && readBE32(record + kLeafIdentifier) < identifier) {
+    const StorageError e = cursor.next(&found);
+    if (e != StorageError::kNone) return e;
+    record = found ? cursor.currentRecord() : nullptr;
+    exact = record && readBE32(record + kLeafIdentifier) == identifier;
+  }
+  if (!exact) {
+    const StorageError e = cursor.seek(blobKey(identifier), &found, &exact);
+    if (e != StorageError::kNone) return e;
+    if (!exact) return StorageError::kNoSuchBlob;
+    record = cursor.currentRecord();
+  }
+  return readBlobPiece(record, kind, data, length) ? StorageError::kNone : StorageError::kDamaged;
 }
 
 // Visits every piece of a BLOB in order, directories before what they list.
