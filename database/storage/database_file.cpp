@@ -160,12 +160,13 @@ StorageError DatabaseFile::getPage(uint32_t number, PageRef* out) {
   CachedPage* page = cache_.add(number);
   StorageError e = StorageError::kNone;
   if (!file_->readAt(pageOffset(number), page->bytes, kPageSize)) e = StorageError::kReadFailed;
-  else if (!pageIsWellFormed(page->bytes)) e = StorageError::kDamaged;
+  else if (!pageIsWellFormed(page->bytes, &page->recordOffsets)) e = StorageError::kDamaged;
   if (e != StorageError::kNone) {
     cache_.drop(page);
     cache_.unpin(page);
     return e;
   }
+  page->recordOffsetsValid = true;
   page->orderedUnder = cache_.orderWhenDropped(number);
   cache_.trim();
   *out = PageRef(&cache_, page);
