@@ -1,12 +1,16 @@
 // Variant objects: making them, their kind, and the conversion matrix.
+// Numbers become text and text numbers through the number-text rules, the
+// same as Str, runCStr and StringVal use.
 #include "variant.h"
 
-#include <charconv>
+#include <string>
 
 #include "runtime/base/case_fold.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/objects/values/number_locale.h"
+#include "runtime/objects/values/number_text.h"
 
 namespace quil {
 
@@ -42,6 +46,8 @@ T mismatch(T result) {
 bool textIs(const StringRecord* s, const char* word, size_t length) {
   return equalFolded(cText(s), size_t(stringLength(s)), word, length);
 }
+
+double numberOfText(const StringRecord* s) { return textToNumber(cText(s), size_t(stringLength(s))); }
 
 }  // namespace
 
@@ -103,7 +109,7 @@ int32_t __cdecl variantToInt(Object* o) {
     case kVariantInteger: return v->value.integer;
     case kVariantBoolean: return v->value.integer != 0;
     case kVariantDouble: return FPToInt(v->value.number);
-    case kVariantString: return FPToInt(StringVal(v->value.string));
+    case kVariantString: return FPToInt(numberOfText(v->value.string));
     default: return mismatch(0);
   }
 }
@@ -115,7 +121,7 @@ double __cdecl variantToDouble(Object* o) {
     case kVariantInteger: return v->value.integer;
     case kVariantBoolean: return v->value.integer != 0 ? 1.0 : 0.0;
     case kVariantDouble: return v->value.number;
-    case kVariantString: return StringVal(v->value.string);
+    case kVariantString: return numberOfText(v->value.string);
     default: return mismatch(0.0);
   }
 }
@@ -137,12 +143,14 @@ String* __cdecl variantToString(Object* o) {
   if (!v) return nullptr;
   switch (v->kind) {
     case kVariantInteger: {
-      char digits[12];
-      const char* end = std::to_chars(digits, digits + sizeof digits, v->value.integer).ptr;
-      return newString(digits, int32_t(end - digits));
+      char digits[kNumberTextCapacity];
+      return newString(digits, int32_t(integerToText(v->value.integer, digits)));
     }
     case kVariantBoolean: return newString(v->value.integer != 0 ? "True" : "False");
-    case kVariantDouble: return runCStr(v->value.number);
+    case kVariantDouble: {
+      const std::string text = numberToLocaleText(v->value.number, userNumberSeparators().decimal);
+      return newString(text.data(), int32_t(text.size()));
+    }
     case kVariantString:
       lockString(v->value.string);
       return v->value.string;

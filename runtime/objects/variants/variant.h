@@ -6,11 +6,12 @@
 // Conversions that cannot be made raise typeMismatchException and return
 // the default of the result type (0, 0.0, false, the empty string, nil); a
 // nil variant raises NilObjectException and returns the same defaults.
-// Strings convert to numbers as StringVal reads them, Doubles to strings as
-// runCStr writes them (with the locale's decimal separator). Double (and a
-// string's number) to Integer truncates toward zero as FPToInt does: NaN
-// gives 0, and values beyond the Integer range give the nearest Integer
-// bound.
+// Numbers and text convert by the number-text rules (number_text.h):
+// Strings to numbers as StringVal reads them, Integers to all their digits,
+// Doubles as runCStr writes them (with the locale's decimal separator).
+// Double (and a string's number) to Integer truncates toward zero as
+// FPToInt does: NaN gives 0, and values beyond the Integer range give the
+// nearest Integer bound.
 #pragma once
 #include <cstddef>
 #include <cstdint>
