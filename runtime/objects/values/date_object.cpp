@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "date_calendar.h"
+#include "date_system_time.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
 
@@ -44,7 +45,7 @@ int64_t currentLocalTicks() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   int64_t ticks = 0;
-  ticksFromCalendar(now, &ticks);
+  ticksFromCalendar(calendarFieldsOf(now), &ticks);
   return ticks;
 }
 
@@ -82,16 +83,16 @@ int64_t ticksFromTotalSeconds(double seconds) {
 }
 
 int64_t startOfYear(int64_t ticks) {
-  return ticksFromLooseFields(calendarFromTicks(ticks).wYear, 1, 1, 0, 0, 0, 0);
+  return ticksFromLooseFields(calendarFromTicks(ticks).year, 1, 1, 0, 0, 0, 0);
 }
 
 }  // namespace
 
 void setDateTicks(DateObject* d, int64_t localTicks) {
   d->time = clampCalendarTicks(localTicks);
-  const SYSTEMTIME st = calendarFromTicks(d->time);
-  const WORD parts[kDateSlotCount] = {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
-                                      st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
+  const CalendarFields f = calendarFromTicks(d->time);
+  const int32_t parts[kDateSlotCount] = {f.year, f.month,  f.dayOfWeek, f.day,
+                                         f.hour, f.minute, f.second,    f.millisecond};
   for (int i = 0; i < kDateSlotCount; ++i) d->fields[i] = int16_t(parts[i]);
   d->valid = 1;
   d->dirty = 0;
@@ -139,7 +140,7 @@ int32_t __cdecl dateFieldGetter(Object* date, int32_t field) {
     case kFieldWeekOfYear: {
       const int64_t jan1 = startOfYear(d->time);
       const int64_t days = (d->time - jan1) / kTicksPerDay;
-      return int32_t((days + calendarFromTicks(jan1).wDayOfWeek) / 7) + 1;
+      return int32_t((days + calendarFromTicks(jan1).dayOfWeek) / 7) + 1;
     }
     default:
       return 0;

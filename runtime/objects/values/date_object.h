@@ -7,8 +7,6 @@
 // signed so that values below range reach the carry intact. A date that was
 // never given a value takes the current local time when first used.
 #pragma once
-#include <windows.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +14,8 @@
 
 namespace quil {
 
-// The order of the system's calendar record (SYSTEMTIME).
+// The order of the calendar's fields (CalendarFields, the order of the
+// system's calendar record).
 enum DateSlot : int {
   kDateYear,
   kDateMonth,

@@ -15,6 +15,7 @@
 #include "date_calendar.h"
 #include "date_object.h"
 #include "date_pictures.h"
+#include "date_system_time.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
 
@@ -170,13 +171,14 @@ int32_t __cdecl parseDate(String* text, Object** variable) {
   }
   int64_t year, month, day;
   if (!readDate(wide, &year, &month, &day)) return 0;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  st.wYear = WORD(year);
-  st.wMonth = WORD(month);
-  st.wDay = WORD(day);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  CalendarFields f = calendarFieldsOf(now);
+  f.year = int32_t(year);
+  f.month = int32_t(month);
+  f.day = int32_t(day);
   int64_t ticks;
-  if (!ticksFromCalendar(st, &ticks)) return 0;
+  if (!ticksFromCalendar(f, &ticks)) return 0;
   Object* date = newDateAt(ticks);
   unlockObject(*variable);
   *variable = date;

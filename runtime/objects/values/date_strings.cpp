@@ -7,6 +7,7 @@
 #include "date_calendar.h"
 #include "date_object.h"
 #include "date_pictures.h"
+#include "date_system_time.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
 
@@ -63,7 +64,7 @@ String* __cdecl dateStringGetter(Object* date, int32_t form) {
     raiseNewException("NilObjectException");
     return nullptr;
   }
-  const std::string text = ansiFromWide(dateText(calendarFromTicks(dateTicks(date)), form));
+  const std::string text = ansiFromWide(dateText(systemTimeOf(calendarFromTicks(dateTicks(date))), form));
   return newString(text.data(), int32_t(text.size()));
 }
 
