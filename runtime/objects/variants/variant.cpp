@@ -31,12 +31,6 @@ VariantObject* newVariant(int32_t kind) {
   return v;
 }
 
-// The variant to convert, or null after raising NilObjectException.
-VariantObject* convertible(Object* o) {
-  if (!o) raiseNewException("NilObjectException");
-  return asVariant(o);
-}
-
 template <class T>
 T mismatch(T result) {
   raiseNewException("typeMismatchException");
@@ -53,58 +47,43 @@ double numberOfText(const StringRecord* s) { return textToNumber(cText(s), size_
 
 void installVariantClass(ClassRecord* c) { c->finalizer = reinterpret_cast<CodeAddress>(&variantFinalizer); }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-Object* __cdecl intToVariant(int32_t value) {
+Object* integerVariant(int32_t value) {
   VariantObject* v = newVariant(kVariantInteger);
   v->value.integer = value;
   return &v->header;
 }
 
-Object* __cdecl doubleToVariant(double value) {
+Object* doubleVariant(double value) {
   VariantObject* v = newVariant(kVariantDouble);
   v->value.number = value;
   return &v->header;
 }
 
-Object* __cdecl stringToVariant(String* value) {
+Object* stringVariant(StringRecord* value) {
   VariantObject* v = newVariant(kVariantString);
   lockString(value);
   v->value.string = value;
   return &v->header;
 }
 
-Object* __cdecl booleanToVariant(int32_t value) {
+Object* booleanVariant(bool value) {
   VariantObject* v = newVariant(kVariantBoolean);
-  v->value.integer = value != 0;
+  v->value.integer = value;
   return &v->header;
 }
 
-Object* __cdecl objectToVariant(Object* value) {
+Object* objectVariant(Object* value) {
   VariantObject* v = newVariant(kVariantObject);
   lockObject(value);
   v->value.object = value;
   return &v->header;
 }
 
-Object* __cdecl getNilVariant(void) { return &newVariant(kVariantNull)->header; }
+Object* nullVariant() { return &newVariant(kVariantNull)->header; }
 
-int32_t __cdecl VarType(Object* o) { return o ? asVariant(o)->kind : 0; }
+int32_t variantKind(Object* o) { return o ? asVariant(o)->kind : 0; }
 
-int32_t __cdecl IsNumeric(Object* o) {
-  const int32_t kind = VarType(o);
-  return kind == kVariantInteger || kind == kVariantDouble;
-}
-
-int32_t __cdecl IsNull(Object* o) { return VarType(o) == kVariantNull; }
-
-int32_t __cdecl variantToInt(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return 0;
+int32_t variantAsInteger(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger: return v->value.integer;
     case kVariantBoolean: return v->value.integer != 0;
@@ -114,9 +93,7 @@ int32_t __cdecl variantToInt(Object* o) {
   }
 }
 
-double __cdecl variantToDouble(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return 0.0;
+double variantAsDouble(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger: return v->value.integer;
     case kVariantBoolean: return v->value.integer != 0 ? 1.0 : 0.0;
@@ -126,21 +103,17 @@ double __cdecl variantToDouble(Object* o) {
   }
 }
 
-int32_t __cdecl variantToBoolean(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return 0;
+bool variantAsBoolean(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger:
     case kVariantBoolean: return v->value.integer != 0;
     case kVariantDouble: return v->value.number != 0.0;
     case kVariantString: return textIs(v->value.string, "true", 4) || textIs(v->value.string, "1", 1);
-    default: return mismatch(0);
+    default: return mismatch(false);
   }
 }
 
-String* __cdecl variantToString(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return nullptr;
+StringRecord* variantAsString(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger: {
       char digits[kNumberTextCapacity];
@@ -154,16 +127,14 @@ String* __cdecl variantToString(Object* o) {
     case kVariantString:
       lockString(v->value.string);
       return v->value.string;
-    default: return mismatch<String*>(nullptr);
+    default: return mismatch<StringRecord*>(nullptr);
   }
 }
 
-Object* __cdecl variantToObject(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return nullptr;
+Object* variantAsObject(const VariantObject* v) {
   if (v->kind != kVariantObject) return mismatch<Object*>(nullptr);
   lockObject(v->value.object);
   return v->value.object;
 }
 
-}  // extern "C"
+}  // namespace quil

@@ -47,4 +47,24 @@ static_assert(offsetof(VariantObject, kind) == 24 && offsetof(VariantObject, val
 // Installs the finalizer; called when the built-in classes are registered.
 void installVariantClass(ClassRecord* variantClass);
 
+// New variants (count 1); a String or object value is locked for the
+// variant.
+Object* integerVariant(int32_t value);
+Object* doubleVariant(double value);
+Object* stringVariant(StringRecord* value);
+Object* booleanVariant(bool value);
+Object* objectVariant(Object* value);
+Object* nullVariant();
+
+// The kind; 0 for nil.
+int32_t variantKind(Object* variant);
+
+// The conversions of a variant that is not nil. A String or object result
+// is locked for the caller.
+int32_t variantAsInteger(const VariantObject* v);
+double variantAsDouble(const VariantObject* v);
+bool variantAsBoolean(const VariantObject* v);
+StringRecord* variantAsString(const VariantObject* v);
+Object* variantAsObject(const VariantObject* v);
+
 }  // namespace quil
