@@ -7,7 +7,6 @@
 #include "date_calendar.h"
 #include "date_system_time.h"
 #include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
 
@@ -32,13 +31,6 @@ constexpr DateSlot kSlotOfField[] = {kDateYear,   kDateMonth,  kDateDay,      kD
 
 int16_t saturated16(int64_t v) {
   return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
-}
-
-// Nil raises NilObjectException; callers give up when the raise comes back
-// (it does where no compiled code could catch it).
-DateObject* asDate(Object* o) {
-  if (!o) raiseNewException("NilObjectException");
-  return reinterpret_cast<DateObject*>(o);
 }
 
 int64_t currentLocalTicks() {
@@ -115,15 +107,7 @@ Object* newDateAt(int64_t localTicks) {
   return o;
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-int32_t __cdecl dateFieldGetter(Object* date, int32_t field) {
-  DateObject* d = asDate(date);
-  if (!d) return 0;
+int32_t dateField(DateObject* d, int32_t field) {
   prepareDate(d);
   switch (field) {
     case kFieldYear:
@@ -147,11 +131,8 @@ int32_t __cdecl dateFieldGetter(Object* date, int32_t field) {
   }
 }
 
-// DayOfYear and WeekOfYear are read only; writes to them, and to unknown
-// field numbers, change nothing.
-void __cdecl dateFieldSetter(Object* date, int32_t field, int32_t value) {
-  DateObject* d = asDate(date);
-  if (!d || field < kFieldYear || field > kFieldDayOfWeek) return;
+void setDateField(DateObject* d, int32_t field, int32_t value) {
+  if (field < kFieldYear || field > kFieldDayOfWeek) return;
   giveValueIfNone(d);
   d->fields[kSlotOfField[field]] = saturated16(field == kFieldDayOfWeek ? int64_t(value) - 1 : value);
   d->dirty = 1;
@@ -159,17 +140,10 @@ void __cdecl dateFieldSetter(Object* date, int32_t field, int32_t value) {
 
 // Exact for whole seconds and milliseconds: the tick difference converts to
 // a double without loss in that range and one division rounds it once.
-double __cdecl dateTotalSecondsGetter(Object* date) {
-  if (!asDate(date)) return 0;
+double dateTotalSeconds(Object* date) {
   return double(dateTicks(date) - totalSecondsOrigin()) / double(kTicksPerSecond);
 }
 
-// NaN is taken as 0, the origin; values beyond the calendar clamp to its
-// ends.
-void __cdecl dateTotalSecondsSetter(Object* date, int32_t, double seconds) {
-  DateObject* d = asDate(date);
-  if (!d) return;
-  setDateTicks(d, ticksFromTotalSeconds(seconds));
-}
+void setDateTotalSeconds(DateObject* d, double seconds) { setDateTicks(d, ticksFromTotalSeconds(seconds)); }
 
-}  // extern "C"
+}  // namespace quil
