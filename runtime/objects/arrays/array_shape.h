@@ -10,8 +10,11 @@ namespace quil {
 // A new array of no dimensions, owned by the caller until disposed.
 ArrayRecord* newArray();
 
-// Adds a dimension of upper bound second - first (see array_shape.cpp for
-// what is refused); returns the array.
+// Adds a dimension of upper bound second - first; returns the array. A
+// bound below -1 or above kMaxUpperBound raises OutOfBoundsException and
+// adds the dimension empty (bound -1); a 21st dimension raises it and is not
+// added; an array that already holds elements is refused (a failed
+// assertion), as is an absent one.
 ArrayRecord* addDimension(ArrayRecord* a, int32_t first, int32_t second);
 
 // Redim of dimension `dimension` (0-based) to `upperBound`; what the cut
