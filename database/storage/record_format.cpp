@@ -69,6 +69,15 @@ class EntryReader {
   uint32_t at_;
 };
 
+// The header every record starts with: its length (0 when longer than a u16
+// can say, which insertion refuses), state 'A' and the stamp of
+// `transaction`.
+void writeLiveHeader(std::vector<uint8_t>* record, uint32_t transaction) {
+  const size_t size = record->size();
+  writeBE16(record->data() + kRecordLength, size <= 0xFFFF ? uint16_t(size) : 0);
+  setRecordState(record->data(), kLive, transaction);
+}
+
 }  // namespace
 
 bool leafRecordIsWellFormed(const uint8_t* record, uint32_t length) {
@@ -183,17 +192,14 @@ void RecordBuilder::addBlobReference(uint8_t column, uint8_t type, uint32_t blob
 }
 
 const std::vector<uint8_t>& RecordBuilder::finish(uint32_t transaction) {
-  const size_t size = bytes_.size();
-  writeBE16(bytes_.data() + kRecordLength, size <= 0xFFFF ? uint16_t(size) : 0);
-  setRecordState(bytes_.data(), kLive, transaction);
+  writeLiveHeader(&bytes_, transaction);
   return bytes_;
 }
 
 std::vector<uint8_t> makeCatalogRecord(uint32_t identifier, uint32_t root, const uint8_t* name,
                                        uint32_t nameLength, uint32_t transaction) {
   std::vector<uint8_t> r(kCatalogName + nameLength);
-  writeBE16(r.data() + kRecordLength, r.size() <= 0xFFFF ? uint16_t(r.size()) : 0);
-  setRecordState(r.data(), kLive, transaction);
+  writeLiveHeader(&r, transaction);
   writeBE32(r.data() + kCatalogIdentifier, identifier);
   writeBE32(r.data() + kCatalogRoot, root);
   writeBE32(r.data() + kCatalogNameLength, nameLength);
@@ -204,8 +210,7 @@ std::vector<uint8_t> makeCatalogRecord(uint32_t identifier, uint32_t root, const
 std::vector<uint8_t> makeInteriorRecord(uint16_t count, uint32_t child, const uint8_t* key,
                                         uint32_t keyLength, uint32_t transaction) {
   std::vector<uint8_t> r(kInteriorKey + keyLength);
-  writeBE16(r.data() + kRecordLength, r.size() <= 0xFFFF ? uint16_t(r.size()) : 0);
-  setRecordState(r.data(), kLive, transaction);
+  writeLiveHeader(&r, transaction);
   writeBE16(r.data() + kInteriorCount, count);
   writeBE32(r.data() + kInteriorChild, child);
   if (keyLength) std::memcpy(r.data() + kInteriorKey, key, keyLength);

@@ -12,9 +12,7 @@
 #include "class_registry.h"
 #include "class_table.h"
 #include "object_model.h"
-
-extern "C" [[noreturn]] void __cdecl quilResumeHandler(const void* handler, uint32_t frame,
-                                                        uint32_t stack);
+#include "resume_handler.h"
 
 namespace quil {
 

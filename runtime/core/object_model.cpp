@@ -11,7 +11,6 @@
 #include "class_table.h"
 #include "block_allocator.h"
 #include "call_compiled.h"
-#include "entry_points.h"
 #include "exception_unwinder.h"
 #include "failed_assertion.h"
 #include "process_state.h"
@@ -155,13 +154,7 @@ void raiseException(Object* exception) { raise(exception, false); }
 
 void raiseNewException(const char* className) { raise(newObjectNamed(className), true); }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-Object* __cdecl RuntimeNewObject(int32_t classIndex) {
+Object* newObjectOfClassAt(int32_t classIndex) {
   ClassRecord* c = classAt(classIndex);
   if (!c) {
     reportFailedAssertion(AssertionSite::NewObjectOfUnknownClass);
@@ -170,35 +163,12 @@ Object* __cdecl RuntimeNewObject(int32_t classIndex) {
   return newObject(c);
 }
 
-Object* __cdecl RuntimeLockObject(Object* o) {
-  lockObject(o);
-  return o;
-}
-
-// The slow path of RuntimeUnlockObject (in object_unlock.S), which keeps the
-// caller's result registers.
-void __cdecl quilUnlockObjectSlow(Object* o) { unlockObject(o); }
-
-int32_t __cdecl RuntimeObjectIsa(Object* o, int32_t classIndex) {
-  return isInstanceOf(o, classAt(classIndex)) ? 1 : 0;
-}
-
-void __cdecl RuntimeCheckCast(Object* o, int32_t classIndex) {
-  if (o && !isInstanceOf(o, classAt(classIndex))) raiseNewException("IllegalCastException");
-}
-
-void __cdecl RuntimeNilObject(void) { raiseNewException("NilObjectException"); }
-
-void __cdecl RuntimeRaiseException(Object* e) { raiseException(e); }
-void __cdecl RuntimeReraiseException(Object* e) { raiseException(e); }
-
-CodeAddress __cdecl FindVTableCode(Object* o, int32_t slot) {
+CodeAddress virtualMethodCode(const Object* o, int32_t slot) {
   const ClassRecord* c = o->cls;
   return slot >= 0 && uint32_t(slot) < c->vtableLength ? c->vtable[slot] : nullptr;
 }
 
-CodeAddress __cdecl FindInterfaceVTableCode(Object* o, int32_t slot, int32_t interfaceIndex) {
-  const ClassRecord* iface = classAt(interfaceIndex);
+CodeAddress interfaceMethodCode(const Object* o, int32_t slot, const ClassRecord* iface) {
   for (const ClassRecord* c = o ? o->cls : nullptr; c; c = c->superclass)
     for (const InterfaceImpl* i = c->interfaces; i; i = i->next)
       if (i->interfaceClass == iface)
@@ -206,11 +176,11 @@ CodeAddress __cdecl FindInterfaceVTableCode(Object* o, int32_t slot, int32_t int
   return nullptr;
 }
 
-CodeAddress __cdecl RuntimeFindHookCode(Object* o, int32_t key) {
+CodeAddress hookCode(const Object* o, int32_t key) {
   for (const ClassRecord* c = o ? o->cls : nullptr; c; c = c->superclass)
     for (const Hook* h = c->hooks; h; h = h->next)
       if (h->key == key) return h->code;
   return nullptr;
 }
 
-}  // extern "C"
+}  // namespace quil

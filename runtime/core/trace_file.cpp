@@ -1,12 +1,10 @@
-// lineTrace: compiled code's only trace channel. The first call creates
-// "trace.log" in the current directory (truncating an old one); the file
-// stays open as an owned resource until teardown. Each line ends with a
-// carriage return.
+// The trace file, "trace.log": opened on the first line and kept as an
+// owned resource, so that teardown or an uncaught exception closes it.
+#include "trace_file.h"
+
 #include <windows.h>
 
-#include "entry_points.h"
 #include "owned_resources.h"
-#include "string_record.h"
 
 namespace quil {
 namespace {
@@ -33,11 +31,8 @@ TraceFile::~TraceFile() {
 }
 
 }  // namespace
-}  // namespace quil
 
-extern "C" void __cdecl lineTrace(String* text) {
-  using namespace quil;
-  lockString(text);
+void writeTraceLine(const char* bytes, int32_t length) {
   if (!gTrace) {
     HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -46,7 +41,7 @@ extern "C" void __cdecl lineTrace(String* text) {
       addOwnedResource(gTrace);
     }
   }
-  if (gTrace) gTrace->writeLine(text ? reinterpret_cast<const char*>(text->buffer + 1) : "",
-                                stringLength(text));
-  unlockString(text);
+  if (gTrace) gTrace->writeLine(bytes, length);
 }
+
+}  // namespace quil

@@ -6,7 +6,6 @@
 #include "runtime/core/events.h"
 #include "global_objects.h"
 #include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
 
@@ -67,13 +66,7 @@ void installThreadClasses() {
           reinterpret_cast<CodeAddress>(&semaphoreFinalize));
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-int32_t __cdecl threadRun(Object* thread) {
+int32_t runThread(Object* thread) {
   ThreadFields* t = threadOf(thread);
   if (t->handle && WaitForSingleObject(t->handle, 0) == WAIT_TIMEOUT) return int32_t(t->id);
   if (t->handle) CloseHandle(t->handle);
@@ -86,11 +79,11 @@ int32_t __cdecl threadRun(Object* thread) {
   return int32_t(t->id);
 }
 
-int32_t __cdecl threadID(Object* thread) { return int32_t(threadOf(thread)->id); }
+int32_t threadId(Object* thread) { return int32_t(threadOf(thread)->id); }
 
-void __cdecl criticalsection_enter(Object* o) { EnterCriticalSection(criticalSectionOf(o)); }
-void __cdecl criticalsection_leave(Object* o) { LeaveCriticalSection(criticalSectionOf(o)); }
-void __cdecl semaphore_signal(Object* o) { WaitForSingleObject(*semaphoreOf(o), INFINITE); }
-void __cdecl semaphore_release(Object* o) { ReleaseSemaphore(*semaphoreOf(o), 1, nullptr); }
+void enterSection(Object* criticalSection) { EnterCriticalSection(criticalSectionOf(criticalSection)); }
+void leaveSection(Object* criticalSection) { LeaveCriticalSection(criticalSectionOf(criticalSection)); }
+void waitForSemaphore(Object* semaphore) { WaitForSingleObject(*semaphoreOf(semaphore), INFINITE); }
+void signalSemaphore(Object* semaphore) { ReleaseSemaphore(*semaphoreOf(semaphore), 1, nullptr); }
 
-}  // extern "C"
+}  // namespace quil

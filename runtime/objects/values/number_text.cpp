@@ -107,6 +107,10 @@ size_t numberToText(double x, char* out) {
   return n;
 }
 
+size_t integerToText(int32_t value, char* out) {
+  return size_t(std::to_chars(out, out + kNumberTextCapacity, value).ptr - out);
+}
+
 std::string numberToLocaleText(double x, std::string_view decimalSeparator) {
   char buffer[kNumberTextCapacity];
   const std::string_view text(buffer, numberToText(x, buffer));

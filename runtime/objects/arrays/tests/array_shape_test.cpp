@@ -108,6 +108,13 @@ TEST_F(ArrayShape, AbsentArraysAreReportedWhereTheyAreMet) {
       {"DirectWriteDouble", [] { RuntimeDirectWriteDoubleArray(nullptr, 0, 1); }, 1039},
       {"DirectWriteString", [] { RuntimeDirectWriteStringArray(nullptr, 0, nullptr); }, 1071},
       {"DirectWriteObject", [] { RuntimeDirectWriteObjectArray(nullptr, 0, nullptr); }, 1112},
+      {"DirectReadInt", [] { RuntimeDirectReadIntArray(nullptr, 0); }, 144},
+      {"DirectWriteInt", [] { RuntimeDirectWriteIntArray(nullptr, 0, 1); }, 160},
+      {"UBound", [] { RuntimeUBound(nullptr); }, 86},
+      {"StartReadAccess", [] { RuntimeArrayStartReadAccess(nullptr, 0); }, 176},
+      {"AddWriteIndex", [] { RuntimeArrayAddWriteIndex(nullptr, 0); }, 185},
+      {"Append", [] { RuntimeIntArrayAppend(nullptr, 1); }, 20},
+      {"Redim", [] { RuntimeRedimIntArrayLevel(nullptr, 0, 1); }, 20},
   };
   for (const auto& c : cases) {
     c.call();

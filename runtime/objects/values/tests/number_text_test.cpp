@@ -69,6 +69,27 @@ TEST(NumberToText, FixedOrScientificByMagnitude) {
   for (const auto& c : cases) EXPECT_EQ(text(c.x), c.want) << "x = " << c.want;
 }
 
+// Integers keep every digit where a Double of the same value would switch
+// to the exponent form.
+TEST(NumberToText, IntegersAreAllTheirDigits) {
+  const struct {
+    int32_t value;
+    const char* want;
+  } cases[] = {
+      {0, "0"},
+      {-7, "-7"},
+      {1000000, "1000000"},
+      {1000001, "1000001"},
+      {-12345678, "-12345678"},
+      {INT32_MAX, "2147483647"},
+      {INT32_MIN, "-2147483648"},
+  };
+  for (const auto& c : cases) {
+    char out[kNumberTextCapacity];
+    EXPECT_EQ(std::string(out, integerToText(c.value, out)), c.want);
+  }
+}
+
 TEST(NumberToText, LocaleDecimalSeparatorReplacesThePoint) {
   const struct {
     double x;

@@ -44,6 +44,11 @@ const Row kRows[] = {
     {"Integer -7", [] { return intToVariant(-7); }, -7, -7.0, true, "-7", false},
     {"Integer 0", [] { return intToVariant(0); }, 0, 0.0, false, "0", false},
     {"Integer min", [] { return intToVariant(INT32_MIN); }, INT32_MIN, -2147483648.0, true, "-2147483648", false},
+    // An Integer keeps every digit where a Double of its value takes the
+    // exponent form.
+    {"Integer 1000001", [] { return intToVariant(1000001); }, 1000001, 1000001.0, true, "1000001", false},
+    {"Double 1000001", [] { return doubleToVariant(1000001); }, 1000001, 1000001.0, true, "1.000001e+06", false},
+    {"Integer max", [] { return intToVariant(INT32_MAX); }, INT32_MAX, 2147483647.0, true, "2147483647", false},
     {"Double -2.7", [] { return doubleToVariant(-2.7); }, -2, -2.7, true, "-2.7", false},
     {"Double 2.5", [] { return doubleToVariant(2.5); }, 2, 2.5, true, "2.5", false},
     {"Double 0", [] { return doubleToVariant(0.0); }, 0, 0.0, false, "0", false},
@@ -54,6 +59,8 @@ const Row kRows[] = {
     {"String TRUE", [] { return textVariant("TRUE"); }, 0, 0.0, true, "TRUE", false},
     {"String yes", [] { return textVariant("yes"); }, 0, 0.0, false, "yes", false},
     {"String 1", [] { return textVariant("1"); }, 1, 1.0, true, "1", false},
+    // Read as StringVal reads, whatever the locale's separators.
+    {"String 1,5", [] { return textVariant("1,5"); }, 1, 1.0, false, "1,5", false},
     {"String &hff", [] { return textVariant("&hff"); }, 255, 255.0, false, "&hff", false},
     {"String  -12e2x", [] { return textVariant("  -12e2x"); }, -1200, -1200.0, false, "  -12e2x", false},
     {"String 1e20", [] { return textVariant("1e20"); }, INT32_MAX, 1e20, false, "1e20", false},
