@@ -1,7 +1,9 @@
 // lineTrace: compiled code's only trace channel. The first call creates
 // "trace.log" in the current directory (truncating an old one); the file
-// stays open as an owned resource until teardown. Each line ends with a
-// carriage return.
+// stays open as an owned resource until teardown. A trace written after
+// teardown (compiled code still runs once RuntimeRun has returned) appends
+// to the same file instead of wiping what the run traced. Each line ends with
+// a carriage return.
 #include <windows.h>
 
 #include "entry_points.h"
@@ -26,6 +28,7 @@ class TraceFile : public OwnedResource {
 };
 
 TraceFile* gTrace = nullptr;
+bool gCreated = false;  // this process made trace.log already
 
 TraceFile::~TraceFile() {
   CloseHandle(handle_);
@@ -39,9 +42,11 @@ extern "C" void __cdecl lineTrace(String* text) {
   using namespace quil;
   lockString(text);
   if (!gTrace) {
-    HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           gCreated ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      if (gCreated) SetFilePointer(h, 0, nullptr, FILE_END);
+      gCreated = true;
       gTrace = new TraceFile(h);
       addOwnedResource(gTrace);
     }
