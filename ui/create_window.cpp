@@ -211,9 +211,15 @@ Object* createWindowFromDescription(const uint8_t* description, Object** variabl
   const std::vector<uint8_t> body(description + 4, description + 4 + length);
   WindowDescription desc;
   const DescriptionFault fault = parseWindowDescription(body.data(), length, classCount(), &desc);
-  ClassRecord* windowClass = fault == DescriptionFault::kNone ? classAt(desc.classIndex) : nullptr;
-  if (!windowClass || !inherits(windowClass, findBuiltInClass("Window"))) {
-    reportFailedAssertion(1135, "RuntimeMain", 1135);
+  if (fault != DescriptionFault::kNone) {
+    reportFailedAssertion(fault == DescriptionFault::kBadClassIndex
+                              ? AssertionSite::WindowDescriptionClassUnknown
+                              : AssertionSite::WindowDescriptionDamaged);
+    return nullptr;
+  }
+  ClassRecord* windowClass = classAt(desc.classIndex);
+  if (!inherits(windowClass, findBuiltInClass("Window"))) {
+    reportFailedAssertion(AssertionSite::WindowDescriptionNotAWindow);
     return nullptr;
   }
   Object* o = newObject(windowClass);

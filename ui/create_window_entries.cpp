@@ -29,7 +29,7 @@ Object* __cdecl RuntimeCreateWindow(const void* description, Object** variable) 
 
 Object* __cdecl RuntimeCloneControlReference(Object* window, String* name) {
   if (!window) {
-    reportFailedAssertion(1925, "RuntimeMain", 1925);
+    reportFailedAssertion(AssertionSite::CloneOnNilWindow);
     return nullptr;
   }
   return cloneControl(asWindow(window), reinterpret_cast<const char*>(stringBytes(name)),

@@ -90,7 +90,7 @@ bool SubPane::create(SubPane* parentPane, int32_t key, const Rect16& r, const ch
 
 void SubPane::attachSink(EventSink* s) {
   if (sink_) {
-    reportFailedAssertion(350, "pane", 350);
+    reportFailedAssertion(AssertionSite::SecondEventSink);
     delete s;
     return;
   }

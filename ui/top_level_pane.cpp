@@ -57,7 +57,7 @@ bool TopLevelPane::createWindow(const std::string& text, const Rect16& content, 
                                 bool closeBox, bool growIcon, bool zoomIcon) {
   FrameStyle fs;
   if (!frameStyle(code, closeBox, growIcon, zoomIcon, &fs)) {
-    reportFailedAssertion(460, "window", 460);
+    reportFailedAssertion(AssertionSite::FrameCodeUnknown);
     return false;
   }
   title = text;
