@@ -103,6 +103,21 @@ xdotool mousemove 1250 1000
 sleep 0.3
 expect_line "$run" "window exit"
 
+# A modal window blocks the other: a click there is eaten (a beep, no
+# MouseDown); RuntimeShowModal returns once the modal window has closed.
+xdotool mousemove $((ox + 300)) $((oy + 100)) click 1
+xdotool key m
+wait_for "$run" '^modal origin ' || true
+sleep 0.3
+click_at 310 110
+expect_no_line "$run" "window down 310 110"
+expect_no_line "$run" "modal returned"
+read -r _ _ mx my < <(lines "$run" | grep '^modal origin ' || echo "- - 0 0")
+xdotool mousemove $((mx + 50)) $((my + 50)) click 1
+xdotool key x
+wait_for "$run" '^modal returned' || true
+expect_line "$run" "modal key x"
+
 # "r" widens the window by 100: LockLeft+LockRight stretches, LockRight
 # alone moves, LockLeft+LockTop stays.
 xdotool mousemove $((ox + 300)) $((oy + 100)) click 1

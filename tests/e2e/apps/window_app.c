@@ -3,7 +3,8 @@
  * trace.log. Keys drive it: "r" widens the window by 100 pixels, "q" asks
  * it to close (the first request is refused by CancelClose). After the run
  * loop it traces how many objects, GDI objects and windows were left over
- * compared with before the window was made. LEAK leaks one brush and one
+ * compared with before the window was made; "m" opens a modal window, which
+ * any key closes. LEAK leaks one brush and one
  * window on purpose, to show that the counts catch it. */
 #include <stdarg.h>
 
@@ -32,6 +33,8 @@ int __stdcall app_PeekMessageA(Message* m, void* hwnd, unsigned first, unsigned 
     QUIL_LIBRARY_ROUTINE("user32.dll", "PeekMessageA");
 long __stdcall app_DispatchMessageA(const Message* m) QUIL_LIBRARY_ROUTINE("user32.dll", "DispatchMessageA");
 void __stdcall app_Sleep(unsigned ms) QUIL_LIBRARY_ROUTINE("kernel32.dll", "Sleep");
+int __stdcall app_PostMessageA(void* hwnd, unsigned message, unsigned wParam, unsigned lParam)
+    QUIL_LIBRARY_ROUTINE("user32.dll", "PostMessageA");
 #if defined(LEAK)
 void* __stdcall app_CreateSolidBrush(unsigned color) QUIL_LIBRARY_ROUTINE("gdi32.dll", "CreateSolidBrush");
 void* __stdcall app_CreateWindowExA(unsigned ex, const char* cls, const char* title, unsigned style, int x,
@@ -42,6 +45,8 @@ void* __stdcall app_CreateWindowExA(unsigned ex, const char* cls, const char* ti
 extern const void* const QuilAppDescription[];
 extern const unsigned char MainDescription[];
 extern const unsigned char WarmUpDescription[];
+extern const unsigned char ModalDescription[];
+extern const unsigned char ModalWarmUpDescription[];
 
 static Object* mainWindow; /* the window's variable */
 static int lastDragX = -1, lastDragY = -1;
@@ -128,6 +133,23 @@ int mainKeyDown(Object* w, String* key) {
   trace("key %s", k);
   if (k[0] == 'q') RuntimeCloseWindow(w);
   if (k[0] == 'r') windowPosSetter(w, 2, windowPosGetter(w, 2) + 100);
+  if (k[0] == 'm') {
+    Object* modal = RuntimeCreateWindow(ModalDescription, 0);
+    RuntimeShowModal(modal); /* returns once the modal window has closed */
+    RuntimeUnlockObject(modal);
+    trace("modal returned");
+  }
+  return 1;
+}
+
+void modalOpen(Object* w) {
+  Point origin = {0, 0};
+  app_ClientToScreen((void*)getterWinHWND(w), &origin);
+  trace("modal origin %d %d", (int)origin.x, (int)origin.y);
+}
+int modalKeyDown(Object* w, String* key) {
+  trace("modal key %s", StringGetCString(key));
+  RuntimeCloseWindow(w);
   return 1;
 }
 int mainMouseDown(Object* w, int x, int y) {
@@ -187,7 +209,16 @@ void QuilMain(void) {
   int objects, gdi, windows;
   Object* window;
   RuntimeInit(QuilAppDescription);
+  /* The warm-up goes through what the test does: a window like the main
+   * one, a modal window over it (closed by the WM_CLOSE posted to it). */
   window = RuntimeCreateWindow(WarmUpDescription, 0);
+  pumpMessages();
+  {
+    Object* modal = RuntimeCreateWindow(ModalWarmUpDescription, 0);
+    app_PostMessageA((void*)getterWinHWND(modal), 0x0010 /* WM_CLOSE */, 0, 0);
+    RuntimeShowModal(modal);
+    RuntimeUnlockObject(modal);
+  }
   pumpMessages();
   RuntimeCloseWindow(window);
   RuntimeUnlockObject(window);
