@@ -116,7 +116,10 @@ void __cdecl controlDisabledBalloonHelpSetter(Object* o, int32_t, String* text) 
 }
 
 void __cdecl controlMouseCursorSetter(Object* o, int32_t, Object* cursor) {
-  if (ControlObject* c = control(o)) storeObject(&c->mouseCursor, cursor);
+  ControlObject* c = control(o);
+  if (!c) return;
+  storeObject(&c->mouseCursor, cursor);
+  if (c->pane) c->pane->cursor = cursorHandle(cursor);
 }
 
 int32_t __cdecl controlMouseXGetter(Object* o) {

@@ -66,6 +66,7 @@ void completePane(Object* c) {
   if (!control->visible) pane->stateChange(kStateHide);
   if (!control->enabled) pane->stateChange(kStateDisable);
   pane->autoDeactivate = control->autoDeactivate != 0;
+  pane->cursor = cursorHandle(control->mouseCursor);
   pane->attachSink(new EventSink(c));
 }
 
@@ -182,6 +183,7 @@ bool buildViewWindow(WindowObject* window, const WindowDescription& desc, int32_
   }
   buildControls(window, desc);
   for (int32_t i = 0; i < window->controls->count(); ++i) completePane(window->controls->at(i));
+  view->cursor = cursorHandle(window->mouseCursor);
   if (window->hasBackColor) view->setBackColor(swapRedBlue(uint32_t(window->backColor)), true);
   wireBindings(window, desc.bindings);
   raiseOpenEvents(window);

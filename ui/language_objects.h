@@ -2,6 +2,8 @@
 // the 24-byte object header. Compiled subclasses add their own fields after
 // these (Window instances are 120 bytes, Control instances 92).
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,12 @@ struct ControlObject {
 static_assert(sizeof(ControlObject) == 92, "Control instances are 92 bytes");
 
 constexpr int32_t kNoArrayIndex = int32_t(0x80000000u);
+
+// A MouseCursor object keeps its platform cursor in its first field.
+inline HCURSOR cursorHandle(Object* mouseCursor) {
+  return mouseCursor ? *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(mouseCursor) + 24)
+                     : nullptr;
+}
 
 inline WindowObject* asWindow(Object* o) { return reinterpret_cast<WindowObject*>(o); }
 inline ControlObject* asControl(Object* o) { return reinterpret_cast<ControlObject*>(o); }

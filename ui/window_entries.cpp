@@ -196,6 +196,7 @@ void __cdecl formMouseCursorSetter(Object* o, int32_t, Object* cursor) {
   lockObject(cursor);
   unlockObject(w->mouseCursor);
   w->mouseCursor = cursor;
+  if (w->view) w->view->cursor = cursorHandle(cursor);
 }
 
 }  // extern "C"

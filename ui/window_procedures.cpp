@@ -52,6 +52,16 @@ void limitSizing(TopLevelPane* window, HWND hwnd, WPARAM edge, RECT* r) {
   else r->bottom = r->top + h;
 }
 
+// The pane that would receive a click at the point decides the cursor: the
+// topmost shown pane there, at the deepest level, shows its own cursor or
+// the arrow; with no pane there the window's cursor (or the arrow) shows.
+HCURSOR cursorAt(TopLevelPane* window, int32_t x, int32_t y) {
+  SubPane* p = window->childAt(x, y);
+  if (!p) return window->cursor ? window->cursor : LoadCursorA(nullptr, IDC_ARROW);
+  while (SubPane* inner = p->childAt(x, y)) p = inner;
+  return p->cursor ? p->cursor : LoadCursorA(nullptr, IDC_ARROW);
+}
+
 void pressMouse(TopLevelPane* window, int32_t x, int32_t y, uint32_t modifiers) {
   PaneHold hold(window);
   window->mouseDown(x, y, modifiers);
@@ -151,6 +161,15 @@ LRESULT CALLBACK topLevelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
     case WM_CHAR:
       window->keyDown(char(wParam));
       return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(hwnd, &p);
+        SetCursor(cursorAt(window, p.x, p.y));
+        return TRUE;
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:

@@ -258,6 +258,41 @@ TEST_F(WindowFromDescription, MalformedDescriptionsAreRefusedWithNothingLeftBehi
   }
 }
 
+// Cursor choice follows the click: where Front (created later) overlaps
+// Back, Front's cursor shows; outside both, the arrow.
+TEST_F(WindowFromDescription, TheTopmostPaneChoosesTheCursor) {
+  const auto desc = windowDescription({{"Width", "300"}, {"Height", "200"}},
+                                      {{"Back", 10, 10, 100, 100, -1}, {"Front", 50, 50, 100, 100, -1}});
+  Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+  ASSERT_NE(o, nullptr);
+  Object* cross = newObjectNamed("MouseCursor");
+  Object* beam = newObjectNamed("MouseCursor");
+  *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(cross) + 24) = LoadCursorA(nullptr, IDC_CROSS);
+  *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(beam) + 24) = LoadCursorA(nullptr, IDC_IBEAM);
+  String* back = newString("Back");
+  String* front = newString("Front");
+  controlMouseCursorSetter(RuntimeControlFetch(o, back), 0, cross);
+  controlMouseCursorSetter(RuntimeControlFetch(o, front), 0, beam);
+  const HWND h = HWND(uintptr_t(getterWinHWND(o)));
+  const struct {
+    int x, y;
+    LPCSTR expected;
+  } cases[] = {{70, 70, IDC_IBEAM}, {20, 20, IDC_CROSS}, {250, 150, IDC_ARROW}};
+  for (const auto& c : cases) {
+    POINT p = {c.x, c.y};
+    ClientToScreen(h, &p);
+    SetCursorPos(p.x, p.y);
+    SendMessageA(h, WM_SETCURSOR, WPARAM(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.expected)) << c.x << "," << c.y;
+  }
+  unlockString(back);
+  unlockString(front);
+  RuntimeCloseWindow(o);
+  RuntimeUnlockObject(o);
+  unlockObject(cross);
+  unlockObject(beam);
+}
+
 TEST(ControlDictionary, KeysEqualThroughTheFoldTableShareABucketAndReplacingReleases) {
   registerLanguageClasses();
   const int32_t before = RuntimeDebugObjectCount(nullptr);
