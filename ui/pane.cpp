@@ -183,15 +183,20 @@ void SubPane::removeFromParent() {
   parent = nullptr;
 }
 
-void SubPane::close() {
+void SubPane::close() { closeTree(false); }
+
+void SubPane::closeTree(bool nativeGoes) {
   if (closing && !hwnd && !firstChild && !sink_) return;
   closing = true;
   // Children first, newest first; the parent's reference keeps each alive
-  // through its close and is given up afterwards.
+  // through its close and is given up afterwards. A child's window goes
+  // with this pane's window when it is one of its descendants, as every
+  // native window of a top-level pane's tree is.
   while (firstChild) {
     SubPane* c = firstChild;
     while (c->next) c = c->next;
-    c->close();
+    const bool descendant = hwnd && (!parent || (c->hwnd && IsChild(hwnd, c->hwnd)));
+    c->closeTree(nativeGoes || descendant);
     c->removeFromParent();
     c->release();
   }
@@ -200,7 +205,7 @@ void SubPane::close() {
     RemovePropA(hwnd, "KQInstance");
     HWND h = hwnd;
     hwnd = nullptr;
-    DestroyWindow(h);
+    if (!nativeGoes) DestroyWindow(h);
   }
   delete sink_;  // the control forgets its pane (see the sink's owner)
   sink_ = nullptr;

@@ -100,6 +100,10 @@ class SubPane {
 
  protected:
   void removeFromParent();
+  // Closes the subtree. With `nativeGoes` the native windows are left to
+  // go with an ancestor's window, which Win32 destroys with its children in
+  // one call, instead of being destroyed one by one.
+  void closeTree(bool nativeGoes);
   bool visible_ = true;
   bool pageShown_ = true;
   bool ownsWindowWord_ = false;  // a KQ_Pane or KQWindow window holds this pane

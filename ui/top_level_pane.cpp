@@ -174,12 +174,4 @@ void forgetPanesOf(TopLevelPane* window) {
   }
 }
 
-uint32_t currentModifiers() {
-  uint32_t m = 0;
-  if (GetKeyState(VK_CONTROL) < 0) m |= 0x1000;
-  if (GetKeyState(VK_SHIFT) < 0) m |= 0x0200;
-  if (GetKeyState(VK_MENU) < 0) m |= 0x0800;
-  return m;
-}
-
 }  // namespace quil

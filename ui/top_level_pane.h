@@ -84,7 +84,4 @@ void finishTracking(int32_t x, int32_t y);
 // Forgets every global that points into a closing window.
 void forgetPanesOf(TopLevelPane* window);
 
-// Modifiers in the run-time's own layout, from the keyboard state.
-uint32_t currentModifiers();
-
 }  // namespace quil

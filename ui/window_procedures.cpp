@@ -16,6 +16,17 @@ SubPane* paneOfControl(HWND control) {
   return control ? static_cast<SubPane*>(GetPropA(control, "KQInstance")) : nullptr;
 }
 
+// Modifiers of a button message, control and shift, from its own flags:
+// asking the keyboard state for each press costs a round trip to the window
+// server under Wine (a third of a click's dispatch), and the keyboard object
+// reads option (Alt) itself when compiled code asks for it.
+uint32_t modifiersOf(WPARAM flags) {
+  uint32_t m = 0;
+  if (flags & MK_CONTROL) m |= 0x1000;
+  if (flags & MK_SHIFT) m |= 0x0200;
+  return m;
+}
+
 // The back colour's brush for controls drawn on a window with a back colour.
 LRESULT controlColour(TopLevelPane* window, HDC dc) {
   if (!window->controlBrush)
@@ -173,7 +184,7 @@ LRESULT CALLBACK topLevelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-      pressMouse(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), currentModifiers());
+      pressMouse(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), modifiersOf(wParam));
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -206,9 +217,7 @@ LRESULT CALLBACK paneWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPA
     case WM_RBUTTONDBLCLK: {
       TopLevelPane* top = pane->topLevel();
       if (!top) return 1;
-      uint32_t modifiers = 0;
-      if (wParam & MK_CONTROL) modifiers |= 0x1000;
-      if (wParam & MK_SHIFT) modifiers |= 0x0200;
+      const uint32_t modifiers = modifiersOf(wParam);
       POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       MapWindowPoints(hwnd, top->hwnd, &p, 1);
       pressMouse(top, p.x, p.y, modifiers);
