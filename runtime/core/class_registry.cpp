@@ -22,7 +22,7 @@ struct BuiltInClass {
 
 const BuiltInClass kBuiltInClasses[] = {
 #define BUILTIN(name, super, size, alt, flag, iface, events) {name, super, size, alt, flag, iface, events},
-#include "builtin_class_table.inc"
+#include "tools/sdk/builtin_classes.def"
 #undef BUILTIN
 };
 
@@ -149,6 +149,25 @@ void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code) {
   m->name = newString(name);
   m->code = code;
   appendNode(&c->methods, m);
+}
+
+void addBuiltInProperty(ClassRecord* c, const char* name, const char* typeName, uint32_t flags,
+                        CodeAddress getter, CodeAddress setter, uint32_t parameter) {
+  PropertyDef* p = newNode<PropertyDef>();
+  p->name = name;
+  p->typeName = typeName;
+  p->flags = flags;
+  p->getter = getter;
+  p->setter = setter;
+  p->parameter = parameter;
+  appendNode(&c->properties, p);
+}
+
+const PropertyDef* findProperty(const ClassRecord* c, const char* name, size_t length) {
+  for (; c; c = c->superclass)
+    for (const PropertyDef* p = c->properties; p; p = p->next)
+      if (equalFolded(p->name, std::strlen(p->name), name, length)) return p;
+  return nullptr;
 }
 
 EventDecl* findOwnEvent(ClassRecord* c, const char* name) {

@@ -18,6 +18,10 @@ struct WindowLayerHooks {
   std::function<bool()> allowClose;          // every window consents to closing
   std::function<void()> closeAllWindows;
   std::function<bool(MSG*)> offerMessage;    // shortcuts and the frame; true when taken
+  // While true, the loop polls instead of waiting and calls trackMouse at
+  // least every 20 ms (drags, entering, moving and leaving).
+  std::function<bool()> wantsMousePolling;
+  std::function<void()> trackMouse;
 };
 
 void setWindowLayerHooks(WindowLayerHooks hooks);

@@ -1,5 +1,9 @@
-// The trace file, "trace.log": opened on the first line and kept as an
-// owned resource, so that teardown or an uncaught exception closes it.
+// The trace file, "trace.log": the first line creates it in the current
+// directory (truncating an old one); it stays open as an owned resource, so
+// that teardown or an uncaught exception closes it. A trace written after
+// teardown (compiled code still runs once RuntimeRun has returned) appends to
+// the same file instead of wiping what the run traced. Each line ends with a
+// carriage return.
 #include "trace_file.h"
 
 #include <windows.h>
@@ -24,6 +28,7 @@ class TraceFile : public OwnedResource {
 };
 
 TraceFile* gTrace = nullptr;
+bool gCreated = false;  // this process made trace.log already
 
 TraceFile::~TraceFile() {
   CloseHandle(handle_);
@@ -34,9 +39,11 @@ TraceFile::~TraceFile() {
 
 void writeTraceLine(const char* bytes, int32_t length) {
   if (!gTrace) {
-    HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           gCreated ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      if (gCreated) SetFilePointer(h, 0, nullptr, FILE_END);
+      gCreated = true;
       gTrace = new TraceFile(h);
       addOwnedResource(gTrace);
     }

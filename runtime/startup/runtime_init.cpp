@@ -21,7 +21,7 @@
 #include "runtime/core/events.h"
 #include "runtime/objects/builtins/global_objects.h"
 #include "runtime/core/object_model.h"
-#include "ui/window_classes.h"
+#include "ui/window_layer.h"
 
 namespace quil {
 
@@ -62,7 +62,7 @@ extern "C" {
 
 void __cdecl RuntimeInit(const void* description) {
   gApplication.startTicks = GetTickCount() / 60;
-  registerWindowClasses();
+  startWindowLayer();
   OleInitialize(nullptr);
   registerLanguageClasses();
   // Plug-ins are installed here once the plug-in host exists.

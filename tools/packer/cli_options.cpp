@@ -5,8 +5,10 @@
 namespace quil {
 
 const char* usageText() {
-    return "usage: quilpack [options] OBJECT.o...\n"
+    return "usage: quilpack [options] OBJECT.o... [WINDOWS.qui...]\n"
            "Packs i386 COFF objects into an application image for quilrun.exe.\n"
+           "Files ending in .qui hold classes and window descriptions in text form;\n"
+           "they become data of the image, with QuilAppDescription listing the classes.\n"
            "\n"
            "  --out-dat DIR          write code1.dat, code2.dat, data1.dat, data2.dat\n"
            "                         (and data3.dat with --resources) into DIR\n"

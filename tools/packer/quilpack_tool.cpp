@@ -11,6 +11,8 @@
 #include "pack_error.h"
 #include "packer.h"
 #include "resource_store.h"
+#include "window_text.h"
+#include "window_text_object.h"
 
 namespace quil {
 
@@ -65,7 +67,13 @@ int runQuilpack(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         std::vector<ObjectFile> objects;
         for (const std::string& path : options.objects) {
-            objects.push_back({path, readCoffObject(readWholeFile(path), path)});
+            const Bytes file = readWholeFile(path);
+            if (fs::path(path).extension() == ".qui") {
+                // The readable text form of classes and windows.
+                objects.push_back(windowTextObject(parseWindowText(std::string(file.begin(), file.end()), path), path));
+            } else {
+                objects.push_back({path, readCoffObject(file, path)});
+            }
         }
         const PackResult result = packObjects(objects, options.pack);
         std::optional<Bytes> store;
