@@ -36,7 +36,7 @@ bool buildSyntheticImage(const std::vector<std::string>& names, std::uint32_t si
         for (std::uint32_t i = 0; i < sites; ++i) {
             code.push_back(kCallRel32);
             chains[i % names.size()].push_back(static_cast<std::uint32_t>(code.size()));
-            appendU32LE(code, 0);  // threaded below
+            appendLE32(code, 0);  // threaded below
         }
         appendBytes(code, kEpilogue);
         for (std::size_t n = 0; n < names.size(); ++n) {
@@ -49,8 +49,8 @@ bool buildSyntheticImage(const std::vector<std::string>& names, std::uint32_t si
 
     // Data header: entry routine offset (relocated by the code base), then
     // the application description offset, 0 for none.
-    appendU32LE(image.data1, 0);
-    appendU32LE(image.data1, 0);
+    appendLE32(image.data1, 0);
+    appendLE32(image.data1, 0);
     std::vector<std::uint16_t> words;
     if (!encodeRelocationWords({{0, RelocationBase::Code}}, words, error)) return false;
     image.data2 = relocationWordsToBytes(words);

@@ -166,14 +166,14 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
       {"relocation run past the data image",
        [](ImageBlobs& b) {
          const size_t index = b.data2.size() / 2;
-         appendU16LE(b.data2, 0x41FF);
+         appendLE16(b.data2, 0x41FF);
          return kDamaged + "relocation word " + std::to_string(index) +
                 " relocates past the end of the data image.";
        }},
       {"relocation skip past the data image",
        [](ImageBlobs& b) {
          const size_t index = b.data2.size() / 2 + b.data1.size() / 4096;
-         for (size_t i = 0; i <= b.data1.size() / 4096; ++i) appendU16LE(b.data2, 0x8FFF);
+         for (size_t i = 0; i <= b.data1.size() / 4096; ++i) appendLE16(b.data2, 0x8FFF);
          return kDamaged + "relocation word " + std::to_string(index) +
                 " skips past the end of the data image.";
        }},
@@ -189,7 +189,7 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
        [](ImageBlobs& b) {
          const uint32_t site = uint32_t(b.code1.size()) + 1;
          b.code1.push_back(0xE8);
-         appendU32LE(b.code1, site);  // the site names itself as the next one
+         appendLE32(b.code1, site);  // the site names itself as the next one
          std::string error;
          appendSymbolLink(b.code2, "BitwiseOr", site, error);
          return kDamaged + "the call chain of BitwiseOr loops or meets another at code offset " +
@@ -199,7 +199,7 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
        [](ImageBlobs& b) {
          const uint32_t site = uint32_t(b.code1.size()) + 1;
          b.code1.push_back(0x90);
-         appendU32LE(b.code1, 0);
+         appendLE32(b.code1, 0);
          std::string error;
          appendSymbolLink(b.code2, "BitwiseAnd", site, error);
          return kDamaged + "the call site of BitwiseAnd at code offset " + hex(site) +
@@ -214,7 +214,7 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
        }},
       {"entry routine outside the code image",
        [](ImageBlobs& b) {
-         writeU32LE(b.data1.data(), uint32_t(b.code1.size()));
+         writeLE32(b.data1.data(), uint32_t(b.code1.size()));
          return kDamaged + "the entry routine lies outside the code image.";
        }},
   };

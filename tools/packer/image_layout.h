@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
 #include "coff_reader.h"
 #include "routine_shape.h"
 #include "section_rules.h"

@@ -6,7 +6,7 @@
 #ifndef QUIL_PACKER_IMAGE_WRITER_H
 #define QUIL_PACKER_IMAGE_WRITER_H
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
 #include "link_records.h"
 #include "overlay.h"
 #include "relocation_list.h"

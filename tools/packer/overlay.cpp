@@ -8,7 +8,7 @@ namespace quil {
 Bytes buildOverlay(const ImageBlobs& image) {
     Bytes out;
     for (const Bytes* blob : {&image.code1, &image.code2, &image.data1, &image.data2}) {
-        appendU32LE(out, static_cast<std::uint32_t>(blob->size()));
+        appendLE32(out, static_cast<std::uint32_t>(blob->size()));
         appendBytes(out, *blob);
     }
     return out;
@@ -35,8 +35,8 @@ bool patchPickle(Bytes& exe, std::uint32_t overlayOffset, std::uint32_t storeOff
                                     " times in the run-time executable; it must occur exactly once";
         return false;
     }
-    writeU32LE(&exe[found.front()], overlayOffset);
-    writeU32LE(&exe[found.front() + 4], storeOffset);
+    writeLE32(&exe[found.front()], overlayOffset);
+    writeLE32(&exe[found.front() + 4], storeOffset);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "coff_format.h"
-#include "hex_text.h"
+#include "runtime/base/hex_text.h"
 #include "link_names.h"
 #include "link_records.h"
 #include "pack_error.h"
@@ -78,13 +78,13 @@ private:
             const Target target = resolve(o, symbol, place);
             const std::uint32_t site = base + reloc.offset;
             std::uint8_t* field = &layout_.code1[site];
-            const std::uint32_t addend = readU32LE(field);
+            const std::uint32_t addend = readLE32(field);
 
             if (reloc.type == coff::kRelRel32) {
                 if (!target.defined) {
                     addCallSite(symbol.name, section, reloc.offset, site, addend, place);
                 } else if (target.location.space == Space::Code) {
-                    writeU32LE(field, target.location.offset - (site + 4) + addend);
+                    writeLE32(field, target.location.offset - (site + 4) + addend);
                 } else {
                     throw PackError("relative reference from code to data symbol " + symbol.name + " at " + place +
                                     " cannot be represented; refer to data by absolute address");
@@ -99,7 +99,7 @@ private:
                                     "; the image has no record for code addresses in code, keep routine "
                                     "addresses in initialised data (a table of pointers) instead");
                 }
-                writeU32LE(field, target.location.offset + addend);
+                writeLE32(field, target.location.offset + addend);
                 dataAddresses_.push_back(site);
             } else {
                 throw PackError("relocation type " + hexText(reloc.type) + " against " + symbol.name + " at " +
@@ -147,7 +147,7 @@ private:
             }
             const std::uint32_t word = base + reloc.offset;
             std::uint8_t* field = &layout_.data1[word];
-            writeU32LE(field, target.location.offset + readU32LE(field));
+            writeLE32(field, target.location.offset + readLE32(field));
             relocations_.push_back(
                 {word, target.location.space == Space::Code ? RelocationBase::Code : RelocationBase::Data});
         }
@@ -174,7 +174,7 @@ private:
         if (entry->location.space != Space::Code) {
             throw PackError("the entry routine " + options_.entryName + " is data, not a routine");
         }
-        writeU32LE(&layout_.data1[0], entry->location.offset);
+        writeLE32(&layout_.data1[0], entry->location.offset);
         relocations_.push_back({0, RelocationBase::Code});
         map_ << "entry " << options_.entryName << " at code " << hex(entry->location.offset) << "\n";
 
@@ -186,7 +186,7 @@ private:
         if (description->location.space != Space::Data) {
             throw PackError("the application description " + options_.descriptionName + " is a routine, not data");
         }
-        writeU32LE(&layout_.data1[4], description->location.offset);
+        writeLE32(&layout_.data1[4], description->location.offset);
         relocations_.push_back({4, RelocationBase::Data});
         map_ << "application description " << options_.descriptionName << " at data "
              << hex(description->location.offset) << "\n";

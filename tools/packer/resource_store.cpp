@@ -13,10 +13,10 @@ bool buildResourceStore(const std::vector<Bytes>& items, Bytes& store, std::stri
     }
     store.clear();
     store.reserve(static_cast<std::size_t>(total));
-    appendU32BE(store, static_cast<std::uint32_t>(items.size()));
+    appendBE32(store, static_cast<std::uint32_t>(items.size()));
     std::uint32_t offset = 0;
     for (const Bytes& item : items) {
-        appendU32BE(store, offset);
+        appendBE32(store, offset);
         offset += static_cast<std::uint32_t>(item.size());
     }
     for (const Bytes& item : items) appendBytes(store, item);

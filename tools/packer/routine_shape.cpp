@@ -1,6 +1,6 @@
 #include "routine_shape.h"
 
-#include <sstream>
+#include "runtime/base/hex_text.h"
 
 namespace quil {
 
@@ -48,10 +48,8 @@ bool shapeRoutine(const Bytes& contents, ShapedRoutine& routine, std::string& re
     const std::size_t marker = findEndMarker(code);
     if (marker != std::string::npos) {
         if (frameMapEnd(code, marker + 3) != code.size() - 1) {
-            std::ostringstream msg;
-            msg << "has the routine end marker C9 C3 2F at +0x" << std::hex << marker
-                << ", but no frame map ending with 0 follows it up to the routine's end";
-            reason = msg.str();
+            reason = "has the routine end marker C9 C3 2F at +" + hexText(static_cast<std::uint32_t>(marker)) +
+                     ", but no frame map ending with 0 follows it up to the routine's end";
             return false;
         }
         routine.code = std::move(code);

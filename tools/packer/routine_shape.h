@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 

@@ -56,9 +56,9 @@ TEST(CallChain, ThreadsSitesInOrderAndEndsWithZero) {
     std::string error;
     ASSERT_TRUE(threadCallChain(code, {5, 12, 30}, head, error)) << error;
     EXPECT_EQ(head, 5u);
-    EXPECT_EQ(readU32LE(&code[5]), 12u);
-    EXPECT_EQ(readU32LE(&code[12]), 30u);
-    EXPECT_EQ(readU32LE(&code[30]), 0u);
+    EXPECT_EQ(readLE32(&code[5]), 12u);
+    EXPECT_EQ(readLE32(&code[12]), 30u);
+    EXPECT_EQ(readLE32(&code[30]), 0u);
     EXPECT_EQ(test::walkChain(code, head), (std::vector<std::uint32_t>{5, 12, 30}));
     // Bytes outside the sites stay as they were.
     EXPECT_EQ(code[4], 0xCC);

@@ -72,14 +72,14 @@ TEST(Executable, OverlayAppendedAndFoundThroughPickle) {
         ASSERT_TRUE(buildExecutable(runtime, image, withStore ? &store : nullptr, exe, error)) << error;
 
         const std::size_t pickle = 24;
-        const std::uint32_t overlayAt = readU32LE(&exe[pickle]);
-        const std::uint32_t storeAt = readU32LE(&exe[pickle + 4]);
+        const std::uint32_t overlayAt = readLE32(&exe[pickle]);
+        const std::uint32_t storeAt = readLE32(&exe[pickle + 4]);
         EXPECT_EQ(overlayAt, runtime.size());
         // Reading as the loader does: four times a length and a blob.
         std::size_t at = overlayAt;
         std::vector<Bytes> blobs;
         for (int i = 0; i < 4; ++i) {
-            const std::uint32_t length = readU32LE(&exe[at]);
+            const std::uint32_t length = readLE32(&exe[at]);
             blobs.emplace_back(exe.begin() + at + 4, exe.begin() + at + 4 + length);
             at += 4 + length;
         }

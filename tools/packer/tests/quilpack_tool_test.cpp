@@ -96,13 +96,13 @@ TEST_F(QuilpackTool, WritesExecutableWithResourceStore) {
 
     const Bytes exe = readWholeFile(path("app.exe"));
     const Bytes original = readWholeFile(runtime);
-    const std::uint32_t overlayAt = readU32LE(&exe[64]);
-    const std::uint32_t storeAt = readU32LE(&exe[68]);
+    const std::uint32_t overlayAt = readLE32(&exe[64]);
+    const std::uint32_t storeAt = readLE32(&exe[68]);
     EXPECT_EQ(overlayAt, original.size());
 
     std::size_t at = overlayAt;
     for (const char* file : {"code1.dat", "code2.dat", "data1.dat", "data2.dat"}) {
-        const std::uint32_t length = readU32LE(&exe[at]);
+        const std::uint32_t length = readLE32(&exe[at]);
         EXPECT_EQ(Bytes(exe.begin() + at + 4, exe.begin() + at + 4 + length), readWholeFile(path("dev/") + file))
             << file;
         at += 4 + length;
@@ -110,9 +110,9 @@ TEST_F(QuilpackTool, WritesExecutableWithResourceStore) {
     EXPECT_EQ(storeAt, at);
     const Bytes store(exe.begin() + at, exe.end());
     EXPECT_EQ(store, readWholeFile(path("dev/data3.dat")));
-    ASSERT_EQ(readU32BE(&store[0]), 2u);
+    ASSERT_EQ(readBE32(&store[0]), 2u);
     EXPECT_EQ(Bytes(store.begin() + 12, store.begin() + 12 + 68), Bytes(68, 0x7E));
-    EXPECT_EQ(readU32BE(&store[8]), 68u);
+    EXPECT_EQ(readBE32(&store[8]), 68u);
     EXPECT_EQ(Bytes(store.begin() + 12 + 68, store.end()), (Bytes{'m', 'o', 'v'}));
 }
 

@@ -7,9 +7,9 @@ namespace {
 
 // The run-time's lookup: item k (from 1) starts at 4 + 4N + offset_k.
 Bytes lookUp(const Bytes& store, std::uint32_t k, std::uint32_t length) {
-    const std::uint32_t n = readU32BE(&store[0]);
+    const std::uint32_t n = readBE32(&store[0]);
     if (k == 0 || k > n) return {};
-    const std::uint32_t start = 4 + 4 * n + readU32BE(&store[4 * k]);
+    const std::uint32_t start = 4 + 4 * n + readBE32(&store[4 * k]);
     return Bytes(store.begin() + start, store.begin() + start + length);
 }
 
@@ -38,7 +38,7 @@ TEST(ResourceStore, LoaderFindsEveryItem) {
     Bytes store;
     std::string error;
     ASSERT_TRUE(buildResourceStore({cursor, movie, {1}}, store, error));
-    EXPECT_EQ(readU32BE(&store[8]), 68u) << "item 2's offset counts from the end of the table";
+    EXPECT_EQ(readBE32(&store[8]), 68u) << "item 2's offset counts from the end of the table";
     EXPECT_EQ(lookUp(store, 1, 68), cursor);
     EXPECT_EQ(lookUp(store, 2, 300), movie);
     EXPECT_EQ(lookUp(store, 3, 1), Bytes{1});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/base/hex_text.h"
+
 #include "tools/packer/coff_reader.h"
 #include "tools/packer/file_io.h"
 
@@ -25,7 +27,7 @@ std::vector<DataRelocation> decodeRelocationList(const Bytes& data2) {
     std::vector<DataRelocation> found;
     std::uint32_t cursor = 0;
     for (std::size_t i = 0; i + 1 < data2.size(); i += 2) {
-        const std::uint16_t w = readU16LE(&data2[i]);
+        const std::uint16_t w = readLE16(&data2[i]);
         if ((w & 0xF000) == 0x8000) {
             cursor += (w & 0x0FFF) + 1;
         } else if ((w & 0xFE00) == 0x4000 || (w & 0xFE00) == 0x4200 || (w & 0xFE00) == 0x4600) {
@@ -47,13 +49,13 @@ std::vector<LinkRecord> decodeLinkRecords(const Bytes& code2) {
             const std::size_t n = code2[at + 5];
             EXPECT_LE(at + 6 + n, code2.size()) << "truncated name";
             if (at + 6 + n > code2.size()) break;
-            records.push_back({kind, readU32LE(&code2[at + 1]),
+            records.push_back({kind, readLE32(&code2[at + 1]),
                                std::string(code2.begin() + at + 6, code2.begin() + at + 6 + n)});
             at += 6 + n;
         } else if (kind == 0x02) {
             EXPECT_LE(at + 5, code2.size()) << "truncated data address";
             if (at + 5 > code2.size()) break;
-            records.push_back({kind, readU32LE(&code2[at + 1]), ""});
+            records.push_back({kind, readLE32(&code2[at + 1]), ""});
             at += 5;
         } else {
             ADD_FAILURE() << "the packer wrote link record kind " << int(kind);
@@ -67,11 +69,11 @@ std::vector<std::uint32_t> walkChain(const Bytes& code1, std::uint32_t head) {
     std::vector<std::uint32_t> sites;
     for (std::uint32_t site = head; site != 0;) {
         if (site + 4 > code1.size() || sites.size() > code1.size()) {
-            ADD_FAILURE() << "chain leaves the code image at 0x" << std::hex << site;
+            ADD_FAILURE() << "chain leaves the code image at " << hexText(site);
             break;
         }
         sites.push_back(site);
-        site = readU32LE(&code1[site]);
+        site = readLE32(&code1[site]);
     }
     return sites;
 }
