@@ -1,25 +1,15 @@
 #include "linker.h"
 
 #include "runtime/base/byte_order.h"
+#include "runtime/base/hex_text.h"
 #include "load_failure.h"
 
 namespace quil {
 
 namespace {
 
-std::string hexOffset(uint32_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s = "0x";
-  bool started = false;
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const unsigned d = (v >> shift) & 0xF;
-    if (d || started || shift == 0) {
-      s += digits[d];
-      started = true;
-    }
-  }
-  return s;
-}
+// Offsets in the failure texts: "0x1C".
+std::string hexOffset(uint32_t v) { return hexText(v, 1, HexCase::Upper); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "e2e_support.h"
+#include "runtime/base/hex_text.h"
 #include "tools/packer/image_writer.h"
 #include "tests/driver/program_driver.h"
 
@@ -72,11 +73,8 @@ std::string testName() {
   return n;
 }
 
-std::string hex(uint32_t v) {
-  char buf[16];
-  wsprintfA(buf, "0x%X", v);
-  return buf;
-}
+// Offsets as the loader's failure texts write them.
+std::string hex(uint32_t v) { return hexText(v, 1, HexCase::Upper); }
 
 const Layout kAllLayouts[] = {Layout::Executable, Layout::Files, Layout::FilesWithoutPickle};
 
