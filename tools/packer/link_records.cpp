@@ -12,8 +12,8 @@ bool appendSymbolLink(Bytes& records, const std::string& name, std::uint32_t hea
         return false;
     }
     if (name.size() > kMaxLinkNameLength) {
-        error = "link name " + name + " is " + std::to_string(name.size()) +
-                " bytes long; the image allows at most 255";
+        error = "link name " + name + " is " + std::to_string(name.size()) + " bytes long; the image allows at most " +
+                std::to_string(kMaxLinkNameLength);
         return false;
     }
     records.push_back(kLinkSymbol);
@@ -34,7 +34,7 @@ bool threadCallChain(Bytes& code, const std::vector<std::uint32_t>& sites, std::
     for (std::uint32_t site : sites) {
         const std::string what = "call site " + hexText(site);
         // Offset 0 is the chain terminator, so it can never be a site.
-        if (site == 0) {
+        if (site == kChainEnd) {
             error = what + " is at code offset 0, which ends a chain";
             return false;
         }
@@ -48,10 +48,10 @@ bool threadCallChain(Bytes& code, const std::vector<std::uint32_t>& sites, std::
         }
     }
     for (std::size_t i = 0; i < sites.size(); ++i) {
-        const std::uint32_t next = i + 1 < sites.size() ? sites[i + 1] : 0;
+        const std::uint32_t next = i + 1 < sites.size() ? sites[i + 1] : kChainEnd;
         writeLE32(&code[sites[i]], next);
     }
-    head = sites.empty() ? 0 : sites.front();
+    head = sites.empty() ? kChainEnd : sites.front();
     return true;
 }
 

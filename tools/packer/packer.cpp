@@ -10,6 +10,7 @@
 #include "link_records.h"
 #include "pack_error.h"
 #include "relocation_list.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -110,7 +111,7 @@ private:
 
     void addCallSite(const std::string& symbol, const CoffSection& section, std::uint32_t offset,
                      std::uint32_t site, std::uint32_t addend, const std::string& place) {
-        if (offset < 1 || section.data[offset - 1] != 0xE8) {
+        if (offset < 1 || section.data[offset - 1] != kCallRel32) {
             throw PackError("undefined symbol " + symbol + " is referenced at " + place +
                             " by something other than a call (E8 rel32); names outside the image can only be called");
         }
@@ -174,8 +175,8 @@ private:
         if (entry->location.space != Space::Code) {
             throw PackError("the entry routine " + options_.entryName + " is data, not a routine");
         }
-        writeLE32(&layout_.data1[0], entry->location.offset);
-        relocations_.push_back({0, RelocationBase::Code});
+        writeLE32(&layout_.data1[kDataEntryRoutine], entry->location.offset);
+        relocations_.push_back({kDataEntryRoutine, RelocationBase::Code});
         map_ << "entry " << options_.entryName << " at code " << hex(entry->location.offset) << "\n";
 
         const GlobalSymbol* description = findGlobal(options_.descriptionName, "application description");
@@ -186,8 +187,8 @@ private:
         if (description->location.space != Space::Data) {
             throw PackError("the application description " + options_.descriptionName + " is a routine, not data");
         }
-        writeLE32(&layout_.data1[4], description->location.offset);
-        relocations_.push_back({4, RelocationBase::Data});
+        writeLE32(&layout_.data1[kDataDescription], description->location.offset);
+        relocations_.push_back({kDataDescription, RelocationBase::Data});
         map_ << "application description " << options_.descriptionName << " at data "
              << hex(description->location.offset) << "\n";
     }

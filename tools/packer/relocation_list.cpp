@@ -27,7 +27,7 @@ bool encodeRelocationWords(std::vector<DataRelocation> relocations,
         std::uint64_t gap = first.offset - cursor;
         while (gap > 0) {
             const std::uint32_t step = static_cast<std::uint32_t>(std::min<std::uint64_t>(gap, kRelocMaxSkip));
-            words.push_back(static_cast<std::uint16_t>(kRelocSkip | (step - 1)));
+            words.push_back(relocSkipWord(step));
             gap -= step;
         }
         std::uint32_t count = 1;
@@ -37,7 +37,7 @@ bool encodeRelocationWords(std::vector<DataRelocation> relocations,
             ++count;
         }
         const std::uint16_t kind = first.base == RelocationBase::Code ? kRelocCodeRun : kRelocDataRun;
-        words.push_back(static_cast<std::uint16_t>(kind | (count - 1)));
+        words.push_back(relocRunWord(kind, count));
         cursor = static_cast<std::uint64_t>(first.offset) + 4u * count;
         i += count;
     }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "tools/sdk/image_format.h"
+
 namespace quil {
 
 bool buildResourceStore(const std::vector<Bytes>& items, Bytes& store, std::string& error) {
-    std::uint64_t total = 4 + 4 * static_cast<std::uint64_t>(items.size());
+    std::uint64_t total = storeTableSize(items.size());
     for (const Bytes& item : items) total += item.size();
     if (total > UINT32_MAX) {
         error = "the resource store would exceed 4 GiB";

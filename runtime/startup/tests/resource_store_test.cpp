@@ -69,7 +69,7 @@ TEST(ResourceStore, AbsentOrUnreadableStoresFindNothing) {
   StoreFile f("quil-store-b.bin", 0, kItems);
   HANDLE file = nullptr;
   uint32_t pos = 0;
-  ResourceStore none(f.path(), kResourceStoreAbsent);
+  ResourceStore none(f.path(), kNoResourceStore);
   EXPECT_FALSE(none.lookup(1, &file, &pos));
   ResourceStore missing(f.path() + ".missing", 0);
   EXPECT_FALSE(missing.lookup(1, &file, &pos));

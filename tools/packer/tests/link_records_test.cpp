@@ -44,7 +44,7 @@ TEST(LinkRecords, RecordsFollowEachOtherAsTheLoaderReadsThem) {
     ASSERT_EQ(decoded.size(), 3u);
     EXPECT_EQ(decoded[0].name, "BitwiseXor");
     EXPECT_EQ(decoded[0].value, 0x40u);
-    EXPECT_EQ(decoded[1].kind, 0x02);
+    EXPECT_EQ(decoded[1].kind, kLinkDataAddress);
     EXPECT_EQ(decoded[1].value, 0x123u);
     EXPECT_EQ(decoded[2].name, "!Xkernel32.dll!_lcreat");
     EXPECT_EQ(decoded[2].value, 0u);

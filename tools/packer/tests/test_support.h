@@ -11,6 +11,7 @@
 #include "runtime/base/byte_order.h"
 #include "tools/packer/image_layout.h"
 #include "tools/packer/relocation_list.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil::test {
 
