@@ -25,9 +25,13 @@ struct Target {
     Location location;
 };
 
-class Linker {
+// Links the laid-out objects into one image: resolves and applies their
+// relocations, threads the calls to names outside the image into chains, and
+// writes the header, the link records, the relocation list and the map. (The
+// run-time's Linker does the second half of the work when the image loads.)
+class ObjectLinker {
 public:
-    Linker(const std::vector<ObjectFile>& objects, const PackOptions& options)
+    ObjectLinker(const std::vector<ObjectFile>& objects, const PackOptions& options)
         : objects_(objects), options_(options), layout_(layoutImage(objects)) {}
 
     PackResult run() {
@@ -276,7 +280,7 @@ private:
 
 PackResult packObjects(const std::vector<ObjectFile>& objects, const PackOptions& options) {
     if (objects.empty()) throw PackError("no object files given");
-    return Linker(objects, options).run();
+    return ObjectLinker(objects, options).run();
 }
 
 }  // namespace quil
