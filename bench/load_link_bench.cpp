@@ -23,6 +23,7 @@
 #include "runtime/startup/image_reader.h"
 #include "runtime/startup/link_targets.h"
 #include "runtime/startup/linker.h"
+#include "tools/sdk/image_format.h"
 #include "process_timing.h"
 #include "synthetic_image.h"
 
@@ -211,11 +212,9 @@ int run(const Options& o) {
   if (o.devLayout) {
     // quilrun with its PICKLE resource unpatched reads the four blobs as
     // files from the folder it starts in.
-    const bool ok = makeFolder(devFolder) && writeFile(devFolder + "\\quilrun.exe", runtime) &&
-                    writeFile(devFolder + "\\" + kCode1File, sites.code1) &&
-                    writeFile(devFolder + "\\" + kCode2File, sites.code2) &&
-                    writeFile(devFolder + "\\" + kData1File, sites.data1) &&
-                    writeFile(devFolder + "\\" + kData2File, sites.data2);
+    bool ok = makeFolder(devFolder) && writeFile(devFolder + "\\quilrun.exe", runtime);
+    for (uint32_t i = 0; i < kBlobCount; ++i)
+      ok = ok && writeFile(devFolder + "\\" + kBlobFiles[i], blobOf(sites, ImageBlob(i)));
     if (!ok) fail("cannot write the development layout into " + devFolder);
     programs.push_back({programs[2].label + ", development layout", devFolder + "\\quilrun.exe", devFolder});
   }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "runtime/base/byte_order.h"
 #include "encoding_code_pages.h"
 #include "japanese_conversion.h"
 
@@ -18,7 +19,7 @@ namespace {
 // becomes U+FFFD so that its loss shows.
 std::wstring readUtf16(const uint8_t* text, size_t n) {
   std::wstring wide(n / 2 + n % 2, L'\0');
-  for (size_t k = 0; k < n / 2; ++k) wide[k] = wchar_t(text[2 * k] | text[2 * k + 1] << 8);
+  for (size_t k = 0; k < n / 2; ++k) wide[k] = wchar_t(readLE16(text + 2 * k));
   if (n % 2) wide.back() = wchar_t(0xFFFD);
   return wide;
 }
@@ -38,10 +39,8 @@ bool toUtf16(int32_t codePage, const uint8_t* text, size_t n, std::wstring& wide
 bool fromUtf16(int32_t codePage, const std::wstring& wide, std::string& out) {
   if (codePage == kUtf16CodePage) {
     out.resize(2 * wide.size());
-    for (size_t k = 0; k < wide.size(); ++k) {
-      out[2 * k] = char(wide[k] & 0xFF);
-      out[2 * k + 1] = char(wide[k] >> 8);
-    }
+    auto* bytes = reinterpret_cast<uint8_t*>(&out[0]);
+    for (size_t k = 0; k < wide.size(); ++k) writeLE16(bytes + 2 * k, uint16_t(wide[k]));
     return true;
   }
   // No default character: the UTF-7 and UTF-8 code pages refuse one, and

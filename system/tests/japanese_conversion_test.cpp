@@ -4,6 +4,7 @@
 // the end).
 #include <gtest/gtest.h>
 
+#include "runtime/base/hex_text.h"
 #include "system/japanese_conversion.h"
 #include "text_encoding_test_support.h"
 
@@ -11,7 +12,6 @@ namespace quil {
 namespace {
 
 using testing::bytes;
-using testing::hexOf;
 
 struct Case {
   const char* what;
@@ -24,7 +24,7 @@ void expectTable(std::string (*convert)(const uint8_t*, size_t), const std::vect
     const std::string in = bytes(c.in);
     // An exact-size heap copy: a read past the end would read what follows.
     std::vector<uint8_t> exact(in.begin(), in.end());
-    EXPECT_EQ(hexOf(convert(exact.data(), exact.size())), hexOf(bytes(c.out))) << c.what;
+    EXPECT_EQ(hexBytes(convert(exact.data(), exact.size())), hexBytes(bytes(c.out))) << c.what;
   }
 }
 

@@ -5,6 +5,7 @@
 // Japanese converters. Every table gives back all it allocates.
 #include <gtest/gtest.h>
 
+#include "runtime/base/hex_text.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
@@ -16,7 +17,6 @@ namespace quil {
 namespace {
 
 using testing::bytes;
-using testing::hexOf;
 
 class TextConverter : public ::testing::Test {
  protected:
@@ -102,7 +102,7 @@ std::string converted(Encoding from, Encoding to, const std::string& text) {
   if (!converter) return "no converter";
   String* in = testing::newStringOf(text);
   String* out = textConverterConvert(converter, in);
-  const std::string result = out ? hexOf(testing::bytesOf(out)) : "nil";
+  const std::string result = out ? hexBytes(testing::bytesOf(out)) : "nil";
   unlockString(out);
   unlockString(in);
   RuntimeUnlockObject(converter);
@@ -142,7 +142,7 @@ TEST_F(TextConverter, ConversionsThroughCodePages) {
       {"unknown to itself copies", {5000, 0}, {5000, 0}, "01 FF", "01 FF"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(converted(c.from, c.to, bytes(c.in)), hexOf(bytes(c.out))) << c.what;
+    EXPECT_EQ(converted(c.from, c.to, bytes(c.in)), hexBytes(bytes(c.out))) << c.what;
 }
 
 TEST_F(TextConverter, OneCodePageHandsBackTheSameString) {

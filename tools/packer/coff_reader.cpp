@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "coff_format.h"
-#include "hex_text.h"
+#include "runtime/base/hex_text.h"
 #include "pack_error.h"
 
 namespace quil {
@@ -33,14 +33,14 @@ public:
     CoffObject parse() {
         need(0, coff::kFileHeaderSize, "file header");
         const std::uint8_t* h = file_.data();
-        const std::uint16_t machine = readU16LE(h);
+        const std::uint16_t machine = readLE16(h);
         if (machine != coff::kMachineI386) {
             fail("not an i386 COFF object (machine type " + hexText(machine) + ")");
         }
-        const std::uint16_t sectionCount = readU16LE(h + 2);
-        symbolTable_ = readU32LE(h + 8);
-        symbolCount_ = readU32LE(h + 12);
-        const std::uint16_t optionalHeaderSize = readU16LE(h + 16);
+        const std::uint16_t sectionCount = readLE16(h + 2);
+        symbolTable_ = readLE32(h + 8);
+        symbolCount_ = readLE32(h + 12);
+        const std::uint16_t optionalHeaderSize = readLE16(h + 16);
         need(symbolTable_, static_cast<std::uint64_t>(symbolCount_) * coff::kSymbolSize, "symbol table");
 
         readStringTable();
@@ -64,7 +64,7 @@ private:
         if (symbolTable_ == 0 || symbolCount_ == 0) return;
         const std::uint64_t at = symbolTable_ + static_cast<std::uint64_t>(symbolCount_) * coff::kSymbolSize;
         if (at + 4 > file_.size()) return;  // no string table at all
-        const std::uint32_t size = readU32LE(file_.data() + at);
+        const std::uint32_t size = readLE32(file_.data() + at);
         if (size < 4) return;
         need(at, size, "string table");
         strings_ = static_cast<std::size_t>(at);
@@ -98,11 +98,11 @@ private:
             }
             section.name = stringAt(offset);
         }
-        section.size = readU32LE(h + 16);
-        const std::uint32_t rawPointer = readU32LE(h + 20);
-        const std::uint32_t relocPointer = readU32LE(h + 24);
-        std::uint32_t relocCount = readU16LE(h + 32);
-        section.characteristics = readU32LE(h + 36);
+        section.size = readLE32(h + 16);
+        const std::uint32_t rawPointer = readLE32(h + 20);
+        const std::uint32_t relocPointer = readLE32(h + 24);
+        std::uint32_t relocCount = readLE16(h + 32);
+        section.characteristics = readLE32(h + 36);
 
         if (!section.isUninitialized() && section.size > 0) {
             if (rawPointer == 0) fail("section " + section.name + " has a size but no contents");
@@ -114,13 +114,13 @@ private:
         if ((section.characteristics & coff::kScnLnkNrelocOvfl) && relocCount == 0xFFFF) {
             // More than 65535 relocations: the first entry holds the real count.
             need(relocPointer, coff::kRelocationSize, "relocations");
-            relocCount = readU32LE(file_.data() + relocPointer);
+            relocCount = readLE32(file_.data() + relocPointer);
             first = 1;
         }
         need(relocPointer, static_cast<std::uint64_t>(relocCount) * coff::kRelocationSize, "relocations");
         for (std::uint32_t i = first; i < relocCount; ++i) {
             const std::uint8_t* r = file_.data() + relocPointer + i * coff::kRelocationSize;
-            section.relocations.push_back({readU32LE(r), readU32LE(r + 4), readU16LE(r + 8)});
+            section.relocations.push_back({readLE32(r), readLE32(r + 4), readLE16(r + 8)});
         }
         return section;
     }
@@ -130,10 +130,10 @@ private:
         for (std::uint32_t i = 0; i < symbolCount_; ++i) {
             const std::uint8_t* s = file_.data() + symbolTable_ + i * coff::kSymbolSize;
             CoffSymbol& symbol = object.symbols[i];
-            symbol.name = readU32LE(s) == 0 ? stringAt(readU32LE(s + 4)) : shortName(s);
-            symbol.value = readU32LE(s + 8);
-            symbol.sectionNumber = static_cast<std::int16_t>(readU16LE(s + 12));
-            symbol.type = readU16LE(s + 14);
+            symbol.name = readLE32(s) == 0 ? stringAt(readLE32(s + 4)) : shortName(s);
+            symbol.value = readLE32(s + 8);
+            symbol.sectionNumber = static_cast<std::int16_t>(readLE16(s + 12));
+            symbol.type = readLE16(s + 14);
             symbol.storageClass = s[16];
             symbol.auxCount = s[17];
             if (symbol.sectionNumber > static_cast<std::int32_t>(object.sections.size())) {
@@ -149,7 +149,7 @@ private:
                 symbol.value == 0) {
                 CoffSection& section = object.sections[symbol.sectionNumber - 1];
                 if (section.name == symbol.name && !section.definedLength) {
-                    section.definedLength = readU32LE(s + coff::kSymbolSize);
+                    section.definedLength = readLE32(s + coff::kSymbolSize);
                 }
             }
             for (std::uint8_t a = 0; a < symbol.auxCount; ++a) object.symbols[i + 1 + a].isAuxSlot = true;

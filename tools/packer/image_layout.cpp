@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "coff_format.h"
-#include "hex_text.h"
+#include "runtime/base/hex_text.h"
 #include "pack_error.h"
 
 namespace quil {

@@ -1,6 +1,5 @@
 // Placement of every kept section of the input objects: routines back to back
-// in the code image, data sections (aligned) behind the data image's 8-byte
-// header, then uninitialised data and COMMON symbols as zeroes. Also the
+// in the code image, data sections (aligned) behind the data image's header, then uninitialised data and COMMON symbols as zeroes. Also the
 // table of external symbols, which tells where each defined name landed.
 #ifndef QUIL_PACKER_IMAGE_LAYOUT_H
 #define QUIL_PACKER_IMAGE_LAYOUT_H
@@ -11,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 #include "coff_reader.h"
 #include "routine_shape.h"
 #include "section_rules.h"
@@ -53,13 +53,11 @@ struct CommonPlacement {
 
 struct ImageLayout {
     Bytes code1;
-    Bytes data1;  // starts with the 8-byte header, filled in later
+    Bytes data1;  // starts with the header (kDataHeaderSize bytes), filled in later
     std::vector<std::vector<PlacedSection>> sections;  // [object][section]
     std::map<std::string, GlobalSymbol> globals;
     std::vector<CommonPlacement> commons;
 };
-
-constexpr std::uint32_t kDataHeaderSize = 8;
 
 // Throws PackError for sections that cannot be placed, routines of the wrong
 // shape, and external symbols defined twice.

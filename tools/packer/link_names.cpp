@@ -1,7 +1,7 @@
 #include "link_names.h"
 
-#include "link_records.h"
 #include "pack_error.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -22,31 +22,32 @@ LinkName libraryName(const std::string& symbol) {
         throw PackError("symbol " + symbol + " must have the form __lib$LIBRARY$ROUTINE");
     }
     // The run-time splits the link name at its first "!" into library and routine.
-    if (library.find('!') != std::string::npos) {
+    if (library.find(kLinkNameMark) != std::string::npos) {
         throw PackError("library name in symbol " + symbol + " must not contain \"!\"");
     }
-    return {LinkNameKind::Library, "!X" + library + "!" + rest.substr(split + 1)};
+    return {LinkNameKind::Library,
+            std::string(kLibraryLinkPrefix) + library + kLinkNameMark + rest.substr(split + 1)};
 }
 
 LinkName pluginName(const std::string& symbol) {
     const std::string rest = symbol.substr(kPluginPrefix.size());
     const std::string form = " must have the form __plugin$KCLASS$MEMBER or __plugin$KMEMBER, K one of M W G S";
-    if (rest.size() < 2 || std::string("MWGS").find(rest[0]) == std::string::npos) {
+    if (rest.size() < 2 || std::string(kPluginMemberKinds).find(rest[0]) == std::string::npos) {
         throw PackError("symbol " + symbol + form);
     }
     const std::size_t split = rest.find('$');
     if (split == std::string::npos) {
-        if (rest.find('!') != std::string::npos) {
+        if (rest.find(kLinkNameMark) != std::string::npos) {
             throw PackError("member name in symbol " + symbol + " must not contain \"!\"");
         }
-        return {LinkNameKind::PluginMember, "!" + rest};
+        return {LinkNameKind::PluginMember, kLinkNameMark + rest};
     }
     const std::string className = rest.substr(1, split - 1);
     if (className.empty() || split + 1 == rest.size()) throw PackError("symbol " + symbol + form);
-    if (className.find('!') != std::string::npos) {
+    if (className.find(kLinkNameMark) != std::string::npos) {
         throw PackError("class name in symbol " + symbol + " must not contain \"!\"");
     }
-    return {LinkNameKind::PluginMember, "!" + rest.substr(0, split) + "!" + rest.substr(split + 1)};
+    return {LinkNameKind::PluginMember, kLinkNameMark + rest.substr(0, split) + kLinkNameMark + rest.substr(split + 1)};
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ LinkName linkNameForSymbol(const std::string& symbol) {
     }
     if (result.name.size() > kMaxLinkNameLength) {
         throw PackError("symbol " + symbol + " gives a link name of " + std::to_string(result.name.size()) +
-                        " bytes; at most 255 are allowed");
+                        " bytes; at most " + std::to_string(kMaxLinkNameLength) + " are allowed");
     }
     return result;
 }

@@ -5,11 +5,12 @@
 #include <sstream>
 
 #include "coff_format.h"
-#include "hex_text.h"
+#include "runtime/base/hex_text.h"
 #include "link_names.h"
 #include "link_records.h"
 #include "pack_error.h"
 #include "relocation_list.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -24,9 +25,13 @@ struct Target {
     Location location;
 };
 
-class Linker {
+// Links the laid-out objects into one image: resolves and applies their
+// relocations, threads the calls to names outside the image into chains, and
+// writes the header, the link records, the relocation list and the map. (The
+// run-time's Linker does the second half of the work when the image loads.)
+class ObjectLinker {
 public:
-    Linker(const std::vector<ObjectFile>& objects, const PackOptions& options)
+    ObjectLinker(const std::vector<ObjectFile>& objects, const PackOptions& options)
         : objects_(objects), options_(options), layout_(layoutImage(objects)) {}
 
     PackResult run() {
@@ -78,13 +83,13 @@ private:
             const Target target = resolve(o, symbol, place);
             const std::uint32_t site = base + reloc.offset;
             std::uint8_t* field = &layout_.code1[site];
-            const std::uint32_t addend = readU32LE(field);
+            const std::uint32_t addend = readLE32(field);
 
             if (reloc.type == coff::kRelRel32) {
                 if (!target.defined) {
                     addCallSite(symbol.name, section, reloc.offset, site, addend, place);
                 } else if (target.location.space == Space::Code) {
-                    writeU32LE(field, target.location.offset - (site + 4) + addend);
+                    writeLE32(field, target.location.offset - (site + 4) + addend);
                 } else {
                     throw PackError("relative reference from code to data symbol " + symbol.name + " at " + place +
                                     " cannot be represented; refer to data by absolute address");
@@ -99,7 +104,7 @@ private:
                                     "; the image has no record for code addresses in code, keep routine "
                                     "addresses in initialised data (a table of pointers) instead");
                 }
-                writeU32LE(field, target.location.offset + addend);
+                writeLE32(field, target.location.offset + addend);
                 dataAddresses_.push_back(site);
             } else {
                 throw PackError("relocation type " + hexText(reloc.type) + " against " + symbol.name + " at " +
@@ -110,7 +115,7 @@ private:
 
     void addCallSite(const std::string& symbol, const CoffSection& section, std::uint32_t offset,
                      std::uint32_t site, std::uint32_t addend, const std::string& place) {
-        if (offset < 1 || section.data[offset - 1] != 0xE8) {
+        if (offset < 1 || section.data[offset - 1] != kCallRel32) {
             throw PackError("undefined symbol " + symbol + " is referenced at " + place +
                             " by something other than a call (E8 rel32); names outside the image can only be called");
         }
@@ -147,7 +152,7 @@ private:
             }
             const std::uint32_t word = base + reloc.offset;
             std::uint8_t* field = &layout_.data1[word];
-            writeU32LE(field, target.location.offset + readU32LE(field));
+            writeLE32(field, target.location.offset + readLE32(field));
             relocations_.push_back(
                 {word, target.location.space == Space::Code ? RelocationBase::Code : RelocationBase::Data});
         }
@@ -174,8 +179,8 @@ private:
         if (entry->location.space != Space::Code) {
             throw PackError("the entry routine " + options_.entryName + " is data, not a routine");
         }
-        writeU32LE(&layout_.data1[0], entry->location.offset);
-        relocations_.push_back({0, RelocationBase::Code});
+        writeLE32(&layout_.data1[kDataEntryRoutine], entry->location.offset);
+        relocations_.push_back({kDataEntryRoutine, RelocationBase::Code});
         map_ << "entry " << options_.entryName << " at code " << hex(entry->location.offset) << "\n";
 
         const GlobalSymbol* description = findGlobal(options_.descriptionName, "application description");
@@ -186,8 +191,8 @@ private:
         if (description->location.space != Space::Data) {
             throw PackError("the application description " + options_.descriptionName + " is a routine, not data");
         }
-        writeU32LE(&layout_.data1[4], description->location.offset);
-        relocations_.push_back({4, RelocationBase::Data});
+        writeLE32(&layout_.data1[kDataDescription], description->location.offset);
+        relocations_.push_back({kDataDescription, RelocationBase::Data});
         map_ << "application description " << options_.descriptionName << " at data "
              << hex(description->location.offset) << "\n";
     }
@@ -275,7 +280,7 @@ private:
 
 PackResult packObjects(const std::vector<ObjectFile>& objects, const PackOptions& options) {
     if (objects.empty()) throw PackError("no object files given");
-    return Linker(objects, options).run();
+    return ObjectLinker(objects, options).run();
 }
 
 }  // namespace quil

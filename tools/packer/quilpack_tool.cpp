@@ -13,6 +13,7 @@
 #include "resource_store.h"
 #include "window_text.h"
 #include "window_text_object.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -34,10 +35,9 @@ void writeOutputs(const CliOptions& options, const PackResult& result, const std
     }
     if (options.outDat) {
         const fs::path dir(*options.outDat);
-        files.emplace_back((dir / kCode1File).string(), result.image.code1);
-        files.emplace_back((dir / kCode2File).string(), result.image.code2);
-        files.emplace_back((dir / kData1File).string(), result.image.data1);
-        files.emplace_back((dir / kData2File).string(), result.image.data2);
+        for (std::uint32_t i = 0; i < kBlobCount; ++i) {
+            files.emplace_back((dir / kBlobFiles[i]).string(), blobOf(result.image, ImageBlob(i)));
+        }
         if (store) files.emplace_back((dir / kResourceStoreFile).string(), *store);
     }
     if (options.map) files.emplace_back(*options.map, Bytes(result.map.begin(), result.map.end()));

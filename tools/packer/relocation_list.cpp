@@ -1,7 +1,8 @@
 #include "relocation_list.h"
 
 #include <algorithm>
-#include <sstream>
+
+#include "runtime/base/hex_text.h"
 
 namespace quil {
 
@@ -11,10 +12,8 @@ bool encodeRelocationWords(std::vector<DataRelocation> relocations,
                      [](const DataRelocation& a, const DataRelocation& b) { return a.offset < b.offset; });
     for (std::size_t i = 1; i < relocations.size(); ++i) {
         if (relocations[i].offset - relocations[i - 1].offset < 4) {
-            std::ostringstream msg;
-            msg << "relocated data words at offsets 0x" << std::hex << relocations[i - 1].offset
-                << " and 0x" << relocations[i].offset << " overlap";
-            error = msg.str();
+            error = "relocated data words at offsets " + hexText(relocations[i - 1].offset) + " and " +
+                    hexText(relocations[i].offset) + " overlap";
             return false;
         }
     }
@@ -28,7 +27,7 @@ bool encodeRelocationWords(std::vector<DataRelocation> relocations,
         std::uint64_t gap = first.offset - cursor;
         while (gap > 0) {
             const std::uint32_t step = static_cast<std::uint32_t>(std::min<std::uint64_t>(gap, kRelocMaxSkip));
-            words.push_back(static_cast<std::uint16_t>(kRelocSkip | (step - 1)));
+            words.push_back(relocSkipWord(step));
             gap -= step;
         }
         std::uint32_t count = 1;
@@ -38,7 +37,7 @@ bool encodeRelocationWords(std::vector<DataRelocation> relocations,
             ++count;
         }
         const std::uint16_t kind = first.base == RelocationBase::Code ? kRelocCodeRun : kRelocDataRun;
-        words.push_back(static_cast<std::uint16_t>(kind | (count - 1)));
+        words.push_back(relocRunWord(kind, count));
         cursor = static_cast<std::uint64_t>(first.offset) + 4u * count;
         i += count;
     }
@@ -48,7 +47,7 @@ bool encodeRelocationWords(std::vector<DataRelocation> relocations,
 Bytes relocationWordsToBytes(const std::vector<std::uint16_t>& words) {
     Bytes out;
     out.reserve(words.size() * 2);
-    for (std::uint16_t w : words) appendU16LE(out, w);
+    for (std::uint16_t w : words) appendLE16(out, w);
     return out;
 }
 

@@ -18,12 +18,10 @@ std::vector<uint8_t> image(size_t words) {
   return d;
 }
 
-std::vector<uint8_t> list(std::initializer_list<uint16_t> words) {
-  std::vector<uint8_t> l;
-  for (uint16_t w : words) {
-    l.push_back(uint8_t(w));
-    l.push_back(uint8_t(w >> 8));
-  }
+// The list as stored: the words one after another.
+Bytes list(const std::vector<uint16_t>& words) {
+  Bytes l;
+  for (uint16_t w : words) appendLE16(l, w);
   return l;
 }
 
@@ -60,8 +58,7 @@ TEST(DataRelocation, WordKinds) {
   };
   for (const Case& c : cases) {
     auto d = image(4);
-    std::vector<uint8_t> l;
-    for (uint16_t w : c.words) l.push_back(uint8_t(w)), l.push_back(uint8_t(w >> 8));
+    const Bytes l = list(c.words);
     std::string why;
     ASSERT_TRUE(applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
         << c.what << ": " << why;
@@ -106,8 +103,7 @@ TEST(DataRelocation, RefusesLeavingTheDataImage) {
   };
   for (const Case& c : cases) {
     auto d = image(4);
-    std::vector<uint8_t> l;
-    for (uint16_t w : c.words) l.push_back(uint8_t(w)), l.push_back(uint8_t(w >> 8));
+    const Bytes l = list(c.words);
     std::string why;
     EXPECT_FALSE(applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
         << c.what;

@@ -8,6 +8,7 @@
 
 #include "runtime/base/byte_order.h"
 #include "runtime/base/case_fold.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 namespace {
@@ -47,7 +48,7 @@ struct Code {
 
   // Puts a call at `site - 1` whose displacement field (at `site`) holds `next`.
   void call(uint32_t site, uint32_t next) {
-    bytes[site - 1] = 0xE8;
+    bytes[site - 1] = kCallRel32;
     writeLE32(&bytes[site], next);
   }
   // Threads calls at the given sites into one chain; returns its head.
@@ -61,17 +62,17 @@ struct Code {
 };
 
 struct Records {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   Records& symbol(uint32_t head, const std::string& name) {
-    bytes.push_back(0x01);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(head >> (8 * i)));
+    bytes.push_back(kLinkSymbol);
+    appendLE32(bytes, head);
     bytes.push_back(uint8_t(name.size()));
     bytes.insert(bytes.end(), name.begin(), name.end());
     return *this;
   }
   Records& data(uint32_t offset) {
-    bytes.push_back(0x02);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(offset >> (8 * i)));
+    bytes.push_back(kLinkDataAddress);
+    appendLE32(bytes, offset);
     return *this;
   }
   Records& raw(uint8_t b) {
@@ -197,7 +198,7 @@ TEST(Linker, RefusesDamagedRecordsAndChains) {
     const char* expect;  // part of the failure text
   } cases[] = {
       {"site beyond the code", [](Code&) { return Records().symbol(300, "RuntimeInit"); }, "outside the code image"},
-      {"site in the last 3 bytes", [](Code& c) { c.bytes[253] = 0xE8; return Records().symbol(254, "RuntimeInit"); }, "outside the code image"},
+      {"site in the last 3 bytes", [](Code& c) { c.bytes[253] = kCallRel32; return Records().symbol(254, "RuntimeInit"); }, "outside the code image"},
       {"chain running outside", [](Code& c) { c.call(10, 5000); return Records().symbol(10, "RuntimeInit"); }, "outside the code image"},
       {"site that is not a call", [](Code&) { return Records().symbol(10, "RuntimeInit"); }, "not a call instruction"},
       {"chain that loops", [](Code& c) { c.call(10, 40); c.call(40, 10); return Records().symbol(10, "RuntimeInit"); }, "loops"},

@@ -98,11 +98,11 @@ TEST(CoffReader, RefusesDamagedInput) {
     // Point the first relocation of the first section that has any at a
     // symbol index past the table.
     Bytes badSymbol = good;
-    const std::uint16_t sections = readU16LE(&good[2]);
+    const std::uint16_t sections = readLE16(&good[2]);
     for (std::uint16_t i = 0; i < sections; ++i) {
         const std::size_t header = 20 + 40 * i;
-        if (readU16LE(&good[header + 32]) == 0) continue;
-        writeU32LE(&badSymbol[readU32LE(&good[header + 24]) + 4], 0x7FFFFFF0);
+        if (readLE16(&good[header + 32]) == 0) continue;
+        writeLE32(&badSymbol[readLE32(&good[header + 24]) + 4], 0x7FFFFFF0);
         break;
     }
 

@@ -44,7 +44,7 @@ TEST(LinkRecords, RecordsFollowEachOtherAsTheLoaderReadsThem) {
     ASSERT_EQ(decoded.size(), 3u);
     EXPECT_EQ(decoded[0].name, "BitwiseXor");
     EXPECT_EQ(decoded[0].value, 0x40u);
-    EXPECT_EQ(decoded[1].kind, 0x02);
+    EXPECT_EQ(decoded[1].kind, kLinkDataAddress);
     EXPECT_EQ(decoded[1].value, 0x123u);
     EXPECT_EQ(decoded[2].name, "!Xkernel32.dll!_lcreat");
     EXPECT_EQ(decoded[2].value, 0u);
@@ -56,9 +56,9 @@ TEST(CallChain, ThreadsSitesInOrderAndEndsWithZero) {
     std::string error;
     ASSERT_TRUE(threadCallChain(code, {5, 12, 30}, head, error)) << error;
     EXPECT_EQ(head, 5u);
-    EXPECT_EQ(readU32LE(&code[5]), 12u);
-    EXPECT_EQ(readU32LE(&code[12]), 30u);
-    EXPECT_EQ(readU32LE(&code[30]), 0u);
+    EXPECT_EQ(readLE32(&code[5]), 12u);
+    EXPECT_EQ(readLE32(&code[12]), 30u);
+    EXPECT_EQ(readLE32(&code[30]), 0u);
     EXPECT_EQ(test::walkChain(code, head), (std::vector<std::uint32_t>{5, 12, 30}));
     // Bytes outside the sites stay as they were.
     EXPECT_EQ(code[4], 0xCC);

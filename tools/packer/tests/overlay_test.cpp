@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "tools/packer/overlay.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 namespace {
 
-const Bytes kMarker(std::begin(kPickleMarker), std::end(kPickleMarker));
+const Bytes kMarker = unpatchedPickle();
 
 ImageBlobs sampleImage() {
     return {{0x55, 0x89, 0xE5}, {}, {1, 2, 3, 4, 5}, {0x00, 0x40}};
@@ -30,6 +31,7 @@ TEST(Overlay, LengthPrefixedBlobsInOrder) {
 }
 
 TEST(Pickle, PatchedWhenFoundOnce) {
+    EXPECT_EQ(kMarker, (Bytes{'P', 'I', 'C', 'K', 0xFF, 0xFF, 0xFF, 0xFF})) << "as quilrun.rc writes it";
     Bytes exe = fakeRuntime(1);
     const Bytes original = exe;
     std::string error;
@@ -72,16 +74,17 @@ TEST(Executable, OverlayAppendedAndFoundThroughPickle) {
         ASSERT_TRUE(buildExecutable(runtime, image, withStore ? &store : nullptr, exe, error)) << error;
 
         const std::size_t pickle = 24;
-        const std::uint32_t overlayAt = readU32LE(&exe[pickle]);
-        const std::uint32_t storeAt = readU32LE(&exe[pickle + 4]);
+        const std::uint32_t overlayAt = readLE32(&exe[pickle + kPickleOverlayOffset]);
+        const std::uint32_t storeAt = readLE32(&exe[pickle + kPickleStoreOffset]);
         EXPECT_EQ(overlayAt, runtime.size());
         // Reading as the loader does: four times a length and a blob.
         std::size_t at = overlayAt;
         std::vector<Bytes> blobs;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint32_t length = readU32LE(&exe[at]);
-            blobs.emplace_back(exe.begin() + at + 4, exe.begin() + at + 4 + length);
-            at += 4 + length;
+        for (std::uint32_t i = 0; i < kBlobCount; ++i) {
+            const std::uint32_t length = readLE32(&exe[at]);
+            at += kOverlayLengthSize;
+            blobs.emplace_back(exe.begin() + at, exe.begin() + at + length);
+            at += length;
         }
         EXPECT_EQ(blobs, (std::vector<Bytes>{image.code1, image.code2, image.data1, image.data2}));
         if (withStore) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
+#include "runtime/base/hex_text.h"
 #include "tools/packer/coff_format.h"
 #include "tools/packer/link_records.h"
 #include "tools/packer/packer.h"
+#include "tools/sdk/image_format.h"
 #include "test_support.h"
 
 namespace quil {
@@ -20,17 +23,18 @@ std::vector<std::uint32_t> routineStarts(const Bytes& code) {
     std::vector<std::uint32_t> starts;
     std::size_t at = 0;
     while (at < code.size()) {
-        EXPECT_TRUE(at + 3 <= code.size() && code[at] == 0x55 && code[at + 1] == 0x89 && code[at + 2] == 0xE5)
-            << "no prologue at 0x" << std::hex << at;
+        const Bytes prologue(std::begin(kRoutinePrologue), std::end(kRoutinePrologue));
+        EXPECT_EQ(Bytes(code.begin() + at, code.begin() + std::min(code.size(), at + prologue.size())), prologue)
+            << "no prologue at " << hexText(static_cast<std::uint32_t>(at));
         starts.push_back(static_cast<std::uint32_t>(at));
-        const Bytes marker{0xC9, 0xC3, 0x2F};
-        auto end = std::search(code.begin() + at, code.end(), marker.begin(), marker.end());
-        if (end == code.end()) {
-            ADD_FAILURE() << "routine at 0x" << std::hex << at << " has no end marker";
+        std::size_t end = at;
+        while (end + kRoutineEndMarkerSize <= code.size() && !isRoutineEndMarker(&code[end])) ++end;
+        if (end + kRoutineEndMarkerSize > code.size()) {
+            ADD_FAILURE() << "routine at " << hexText(static_cast<std::uint32_t>(at)) << " has no end marker";
             break;
         }
-        std::size_t p = static_cast<std::size_t>(end - code.begin()) + 3;
-        while (p < code.size() && code[p] != 0) p += code[p] == 4 ? 7 : (code[p] == 5 || code[p] == 6) ? 3 : 1;
+        std::size_t p = end + kRoutineEndMarkerSize;
+        while (p < code.size() && code[p] != kFrameMapEnd) p += frameMapEntrySize(code[p]);
         at = p + 1;
     }
     EXPECT_EQ(at, code.size()) << "the last frame map must end the code image";
@@ -58,8 +62,8 @@ protected:
                 dataAddresses.push_back(r.value);
             }
         }
-        entry = readU32LE(&image.data1[0]);
-        description = readU32LE(&image.data1[4]);
+        entry = readLE32(&image.data1[kDataEntryRoutine]);
+        description = readLE32(&image.data1[kDataDescription]);
     }
 
     // Start of the routine holding code offset `at`.
@@ -67,7 +71,7 @@ protected:
         return *std::prev(std::upper_bound(starts.begin(), starts.end(), at));
     }
 
-    std::uint32_t dataWord(std::uint32_t at) const { return readU32LE(&image.data1[at]); }
+    std::uint32_t dataWord(std::uint32_t at) const { return readLE32(&image.data1[at]); }
 
     std::vector<ObjectFile> objects;
     ImageBlobs image;
@@ -96,7 +100,7 @@ TEST_F(PackedApplication, OneChainPerNameThroughEveryCallSite) {
         const std::vector<std::uint32_t>& sites = chains[name];
         EXPECT_EQ(sites.size(), count) << name;
         for (std::uint32_t site : sites) {
-            EXPECT_EQ(image.code1[site - 1], 0xE8) << name << " site 0x" << std::hex << site;
+            EXPECT_EQ(image.code1[site - 1], kCallRel32) << name << " site " << hexText(site);
             EXPECT_TRUE(allSites.insert(site).second) << "site in two chains";
         }
     }
@@ -114,7 +118,7 @@ TEST_F(PackedApplication, CallsInsideTheImageResolvedAtPackTime) {
         const CoffSymbol& symbol = app.coff.symbols[r.symbolIndex];
         if (r.type != coff::kRelRel32 || (symbol.name != ".text$add_one" && symbol.name != "_util_twice")) continue;
         const std::uint32_t site = entry + r.offset;
-        targets[symbol.name] = site + 4 + readU32LE(&image.code1[site]);
+        targets[symbol.name] = site + 4 + readLE32(&image.code1[site]);
     }
     EXPECT_EQ(targets[".text$add_one"], starts[0]);
     EXPECT_EQ(targets["_util_twice"], starts[2]);
@@ -146,7 +150,8 @@ TEST_F(PackedApplication, DataRelocationsCoverEveryAddressInData) {
     std::map<std::uint32_t, RelocationBase> relocated;
     for (const DataRelocation& r : test::decodeRelocationList(image.data2)) relocated[r.offset] = r.base;
 
-    std::map<std::uint32_t, RelocationBase> expected{{0, RelocationBase::Code}, {4, RelocationBase::Data},
+    std::map<std::uint32_t, RelocationBase> expected{{kDataEntryRoutine, RelocationBase::Code},
+                                                     {kDataDescription, RelocationBase::Data},
                                                      {description, RelocationBase::Data}};
     // The operations table holds add_one and util_twice.
     const ImageLayout layout = layoutImage(objects);
@@ -159,7 +164,7 @@ TEST_F(PackedApplication, DataRelocationsCoverEveryAddressInData) {
     const auto asmAddress = std::find_if(dataAddresses.begin(), dataAddresses.end(),
                                          [&](std::uint32_t at) { return at > starts[3]; });
     ASSERT_NE(asmAddress, dataAddresses.end());
-    const std::uint32_t asmTable = readU32LE(&image.code1[*asmAddress]);
+    const std::uint32_t asmTable = readLE32(&image.code1[*asmAddress]);
     EXPECT_EQ(dataWord(asmTable), starts[3]);
     expected[asmTable] = RelocationBase::Code;
 
@@ -171,7 +176,7 @@ TEST_F(PackedApplication, DataAddressesInCode) {
     ASSERT_EQ(dataAddresses.size(), 3u);
     std::vector<std::uint32_t> targets;
     for (std::uint32_t at : dataAddresses) {
-        targets.push_back(readU32LE(&image.code1[at]));
+        targets.push_back(readLE32(&image.code1[at]));
         EXPECT_LT(targets.back(), image.data1.size());
     }
     EXPECT_EQ(routineOf(dataAddresses[0]), entry);
@@ -209,7 +214,7 @@ TEST(Packer, WithoutDescriptionHeaderWordIsZeroAndUnrelocated) {
     PackOptions options;
     options.allowUnknownNames = true;
     const ImageBlobs image = packObjects(test::loadFixtures({"unknown_call.o"}), options).image;
-    EXPECT_EQ(readU32LE(&image.data1[4]), 0u);
+    EXPECT_EQ(readLE32(&image.data1[kDataDescription]), 0u);
     const auto relocated = test::decodeRelocationList(image.data2);
     ASSERT_EQ(relocated.size(), 1u);
     EXPECT_EQ(relocated[0].offset, 0u);
@@ -225,7 +230,7 @@ TEST(Packer, EntryCanBeChosen) {
     const ImageBlobs image = packObjects(test::loadFixtures({"app.o", "app_util.o"}), options).image;
     const std::vector<std::uint32_t> starts = routineStarts(image.code1);
     ASSERT_EQ(starts.size(), 3u);
-    EXPECT_EQ(readU32LE(&image.data1[0]), starts[2]);
+    EXPECT_EQ(readLE32(&image.data1[kDataEntryRoutine]), starts[2]);
 }
 
 }  // namespace

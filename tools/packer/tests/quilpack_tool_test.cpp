@@ -10,6 +10,7 @@
 #include "tools/packer/overlay.h"
 #include "tools/packer/packer.h"
 #include "tools/packer/quilpack_tool.h"
+#include "tools/sdk/image_format.h"
 #include "test_support.h"
 
 namespace quil {
@@ -41,7 +42,7 @@ protected:
         Bytes exe{'M', 'Z'};
         exe.resize(64, 0x11);
         for (int i = 0; i < markers; ++i) {
-            exe.insert(exe.end(), std::begin(kPickleMarker), std::end(kPickleMarker));
+            appendBytes(exe, unpatchedPickle());
             exe.resize(exe.size() + 30, 0x22);
         }
         writeFile("quilrun.exe", exe);
@@ -62,16 +63,15 @@ protected:
 };
 
 TEST_F(QuilpackTool, WritesDevelopmentLayoutAndMap) {
-    writeFile("data3.dat", {1, 2, 3});  // left from an earlier image
+    writeFile(kResourceStoreFile, {1, 2, 3});  // left from an earlier image
     ASSERT_EQ(run(withObjects({"--out-dat", dir.string(), "--map", path("app.map")})), 0) << err.str();
     EXPECT_EQ(err.str(), "");
 
     const ImageBlobs expected = packObjects(test::loadFixtures({"app.o", "app_util.o", "frame_map.o"}), {}).image;
-    EXPECT_EQ(readWholeFile(path("code1.dat")), expected.code1);
-    EXPECT_EQ(readWholeFile(path("code2.dat")), expected.code2);
-    EXPECT_EQ(readWholeFile(path("data1.dat")), expected.data1);
-    EXPECT_EQ(readWholeFile(path("data2.dat")), expected.data2);
-    EXPECT_FALSE(fs::exists(path("data3.dat"))) << "a stale store would be read as this image's";
+    for (std::uint32_t i = 0; i < kBlobCount; ++i) {
+        EXPECT_EQ(readWholeFile(path(kBlobFiles[i])), blobOf(expected, ImageBlob(i))) << kBlobFiles[i];
+    }
+    EXPECT_FALSE(fs::exists(path(kResourceStoreFile))) << "a stale store would be read as this image's";
 
     const Bytes map = readWholeFile(path("app.map"));
     const std::string text(map.begin(), map.end());
@@ -96,24 +96,26 @@ TEST_F(QuilpackTool, WritesExecutableWithResourceStore) {
 
     const Bytes exe = readWholeFile(path("app.exe"));
     const Bytes original = readWholeFile(runtime);
-    const std::uint32_t overlayAt = readU32LE(&exe[64]);
-    const std::uint32_t storeAt = readU32LE(&exe[68]);
+    const std::size_t pickle = 64;  // where fakeRuntime put the marker
+    const std::uint32_t overlayAt = readLE32(&exe[pickle + kPickleOverlayOffset]);
+    const std::uint32_t storeAt = readLE32(&exe[pickle + kPickleStoreOffset]);
     EXPECT_EQ(overlayAt, original.size());
 
     std::size_t at = overlayAt;
-    for (const char* file : {"code1.dat", "code2.dat", "data1.dat", "data2.dat"}) {
-        const std::uint32_t length = readU32LE(&exe[at]);
-        EXPECT_EQ(Bytes(exe.begin() + at + 4, exe.begin() + at + 4 + length), readWholeFile(path("dev/") + file))
-            << file;
-        at += 4 + length;
+    for (const char* file : kBlobFiles) {
+        const std::uint32_t length = readLE32(&exe[at]);
+        at += kOverlayLengthSize;
+        EXPECT_EQ(Bytes(exe.begin() + at, exe.begin() + at + length), readWholeFile(path("dev/") + file)) << file;
+        at += length;
     }
     EXPECT_EQ(storeAt, at);
     const Bytes store(exe.begin() + at, exe.end());
-    EXPECT_EQ(store, readWholeFile(path("dev/data3.dat")));
-    ASSERT_EQ(readU32BE(&store[0]), 2u);
-    EXPECT_EQ(Bytes(store.begin() + 12, store.begin() + 12 + 68), Bytes(68, 0x7E));
-    EXPECT_EQ(readU32BE(&store[8]), 68u);
-    EXPECT_EQ(Bytes(store.begin() + 12 + 68, store.end()), (Bytes{'m', 'o', 'v'}));
+    EXPECT_EQ(store, readWholeFile(path("dev/") + kResourceStoreFile));
+    ASSERT_EQ(readBE32(&store[kStoreItemCount]), 2u);
+    const std::size_t items = storeTableSize(2);
+    EXPECT_EQ(Bytes(store.begin() + items, store.begin() + items + 68), Bytes(68, 0x7E));
+    EXPECT_EQ(readBE32(&store[storeItemOffsetAt(2)]), 68u);
+    EXPECT_EQ(Bytes(store.begin() + items + 68, store.end()), (Bytes{'m', 'o', 'v'}));
 }
 
 TEST_F(QuilpackTool, RefusalPrintsOneLineAndWritesNothing) {

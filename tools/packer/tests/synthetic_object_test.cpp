@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "tools/packer/coff_format.h"
 #include "tools/packer/pack_error.h"
 #include "tools/packer/packer.h"
+#include "tools/sdk/image_format.h"
 #include "test_support.h"
 
 namespace quil {
@@ -50,10 +52,10 @@ public:
 
     // A QuilMain routine: prologue, `body`, leave; ret. Returns the section.
     std::int16_t mainRoutine(const Bytes& body) {
-        Bytes code{0x55, 0x89, 0xE5};
+        Bytes code(std::begin(kRoutinePrologue), std::end(kRoutinePrologue));
         code.insert(code.end(), body.begin(), body.end());
-        code.push_back(0xC9);
-        code.push_back(0xC3);
+        code.push_back(kLeave);
+        code.push_back(kRet);
         const std::int16_t s = section(".text$QuilMain", kCode, code);
         symbol("_QuilMain", s, 0, coff::kClassExternal, coff::kTypeFunction);
         return s;
@@ -65,7 +67,7 @@ private:
     ObjectFile object_;
 };
 
-const Bytes kCallBody{0xE8, 0, 0, 0, 0};  // call rel32; site at routine offset 4
+const Bytes kCallBody{kCallRel32, 0, 0, 0, 0};  // site at routine offset 4
 
 PackResult pack(const std::vector<ObjectFile>& objects) { return packObjects(objects, PackOptions{}); }
 
@@ -125,7 +127,7 @@ TEST_P(SyntheticRefusals, AreRefused) {
 
 std::vector<ObjectFile> callWithAddend() {
     ObjectBuilder b("addend.o");
-    const std::int16_t s = b.mainRoutine({0xE8, 4, 0, 0, 0});
+    const std::int16_t s = b.mainRoutine({kCallRel32, 4, 0, 0, 0});
     b.relocation(s, 4, b.symbol("_BitwiseAnd", 0), coff::kRelRel32);
     return {b.build()};
 }

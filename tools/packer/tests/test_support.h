@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/packer/byte_io.h"
+#include "runtime/base/byte_order.h"
 #include "tools/packer/image_layout.h"
 #include "tools/packer/relocation_list.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil::test {
 

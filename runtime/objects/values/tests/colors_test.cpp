@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/base/hex_text.h"
 #include "runtime/core/entry_points.h"
 
 namespace quil {
@@ -89,7 +90,7 @@ TEST(Colors, ReadingHsvMatchesAnIndependentFormulaAndRoundTrips) {
         ASSERT_NEAR(hue, sixths / 6.0, 1e-14) << r << "," << g << "," << b;
         ASSERT_TRUE(hue >= 0.0 && hue < 1.0);
         const int32_t back = RuntimeHSV(hue, sat, val);
-        for (int shift : {16, 8, 0}) ASSERT_NEAR(component(back, shift), component(c, shift), 1) << std::hex << c;
+        for (int shift : {16, 8, 0}) ASSERT_NEAR(component(back, shift), component(c, shift), 1) << hexText(uint32_t(c));
       }
 }
 
