@@ -76,7 +76,7 @@ const char* aggregateName(Aggregate a) {
 
 class SelectRun {
  public:
-  SelectRun(TableDatabase& db, SqlError* error) : db_(db), error_(error) {}
+  SelectRun(TableDatabase& db, const SqlLimits& limits, SqlError* error) : db_(db), limits_(limits), error_(error) {}
   bool run(const SelectStatement& s, ResultSet* out);
 
  private:
@@ -97,6 +97,7 @@ class SelectRun {
   void aggregate(int32_t groupColumn, std::vector<Row>* rows);
 
   TableDatabase& db_;
+  const SqlLimits& limits_;
   SqlError* error_;
   std::vector<Level> levels_;
   std::vector<OutputColumn> columns_;
@@ -259,6 +260,7 @@ bool SelectRun::collectRows() {
       continue;
     }
     if (!whereHolds()) continue;
+    if (rows_.size() >= limits_.maxResultRows) return fail(kErrorInternal, "Result too large");
     Row row(columns_.size());
     for (size_t i = 0; i < columns_.size(); ++i) {
       const BoundColumn& source = columns_[i].source;
@@ -319,6 +321,7 @@ void SelectRun::aggregate(int32_t groupColumn, std::vector<Row>* rows) {
 }
 
 bool SelectRun::run(const SelectStatement& s, ResultSet* out) {
+  if (s.from.size() > limits_.maxTables) return fail(kErrorInternal, "Too many tables");
   for (const FromItem& from : s.from) {
     Level level;
     level.from = &from;
@@ -367,7 +370,7 @@ bool SelectRun::run(const SelectStatement& s, ResultSet* out) {
 }  // namespace
 
 bool SqlSession::runSelect(const SelectStatement& s, ResultSet* out) {
-  SelectRun run(db_, &error_);
+  SelectRun run(db_, limits_, &error_);
   return run.run(s, out);
 }
 

@@ -19,9 +19,17 @@ struct ResultSet {
   std::vector<std::vector<Value>> rows;
 };
 
+// Bounds on the work one SELECT may ask for: tables joined, and rows held
+// in a result (sorting and grouping hold them all). A statement past
+// either fails with 203 instead of exhausting memory.
+struct SqlLimits {
+  size_t maxTables = 32;
+  size_t maxResultRows = size_t(1) << 22;
+};
+
 class SqlSession {
  public:
-  explicit SqlSession(TableDatabase& db) : db_(db) {}
+  explicit SqlSession(TableDatabase& db, SqlLimits limits = SqlLimits()) : db_(db), limits_(limits) {}
 
   // Runs a statement that returns no rows (a SELECT is run and its rows
   // dropped). False when it failed.
@@ -46,6 +54,7 @@ class SqlSession {
   bool filterFor(const std::string& table, const Condition& where, RowFilter* out);
 
   TableDatabase& db_;
+  SqlLimits limits_;
   SqlError error_;
 };
 
