@@ -8,6 +8,9 @@
 // follow from those. The whole WHERE is then evaluated on every joined row,
 // so the level filters only prune and never decide alone.
 #include <algorithm>
+#include <cstring>
+
+#include "database/storage/key_encoding.h"
 
 #include "database/tables/table_cursor.h"
 #include "sql_lexer.h"
@@ -47,21 +50,76 @@ struct Level {
 using Row = std::vector<Value>;
 
 // The order of sorted results: the sort items (descending ones reversed),
-// then every column in order, so that the order is total.
+// then every column in order, so that the order is total. Rows are sorted
+// by a byte key built once per row under the same order as compareForSort,
+// so that each comparison is one memcmp.
 struct RowOrder {
   std::vector<std::pair<size_t, bool>> keys;  // column, descending
-  bool operator()(const Row& a, const Row& b) const {
-    for (const auto& [column, descending] : keys) {
-      const int c = compareForSort(a[column], b[column]);
-      if (c != 0) return descending ? c > 0 : c < 0;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-      const int c = compareForSort(a[i], b[i]);
-      if (c != 0) return c < 0;
-    }
-    return false;
-  }
 };
+
+// Appends the key component of one value: a type-class byte, then bytes
+// that compare like the values (numbers as order-preserving doubles, texts
+// through the collation with 0x00 escaped and a 0x00 0x00 end).
+void appendSortComponent(std::string& key, const Value& v, bool descending) {
+  const size_t start = key.size();
+  auto escaped = [&](const std::string& bytes, bool collate) {
+    for (unsigned char c : bytes) {
+      const uint8_t b = collate ? kCollation[c] : c;
+      key.push_back(char(b));
+      if (b == 0) key.push_back(char(1));
+    }
+    key.push_back(char(0));
+    key.push_back(char(0));
+  };
+  if (v.missing()) {
+    key.push_back(char(0));
+  } else if (v.isNumeric()) {
+    key.push_back(char(1));
+    double d = v.asDouble();
+    uint64_t bits;
+    if (d != d) {
+      bits = ~uint64_t(0);
+    } else {
+      if (d == 0) d = 0;  // -0 sorts as 0
+      std::memcpy(&bits, &d, 8);
+      bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+    }
+    for (int i = 7; i >= 0; --i) key.push_back(char(bits >> (8 * i)));
+  } else if (v.type == kDateValue || v.type == kTimeValue) {
+    key.push_back(char(v.type == kDateValue ? 2 : 3));
+    for (uint16_t f : v.fields) {
+      key.push_back(char(f >> 8));
+      key.push_back(char(f));
+    }
+  } else if (v.isText()) {
+    key.push_back(char(4));
+    escaped(v.bytes, true);
+  } else if (v.type == kBooleanValue) {
+    key.push_back(char(5));
+    key.push_back(char(v.integer ? 1 : 0));
+  } else {
+    key.push_back(char(6));
+    escaped(v.bytes, false);
+  }
+  if (descending)
+    for (size_t i = start; i < key.size(); ++i) key[i] = char(~uint8_t(key[i]));
+}
+
+void sortRows(const RowOrder& order, std::vector<Row>* rows) {
+  std::vector<std::pair<std::string, size_t>> keyed(rows->size());
+  for (size_t r = 0; r < rows->size(); ++r) {
+    std::string& key = keyed[r].first;
+    const Row& row = (*rows)[r];
+    for (const auto& [column, descending] : order.keys) appendSortComponent(key, row[column], descending);
+    for (const Value& v : row) appendSortComponent(key, v, false);
+    keyed[r].second = r;
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<Row> sorted;
+  sorted.reserve(rows->size());
+  for (auto& k : keyed) sorted.push_back(std::move((*rows)[k.second]));
+  *rows = std::move(sorted);
+}
 
 const char* aggregateName(Aggregate a) {
   switch (a) {
@@ -358,7 +416,7 @@ bool SelectRun::run(const SelectStatement& s, ResultSet* out) {
 
   if (!collectRows()) return false;
   for (Level& l : levels_) l.cursor.reset();
-  if (!order.keys.empty()) std::sort(rows_.begin(), rows_.end(), order);
+  if (!order.keys.empty()) sortRows(order, &rows_);
   if (aggregates || s.hasGroupBy) aggregate(groupColumn, &rows_);
 
   for (size_t i = 0; i < visible_; ++i) out->columns.push_back(columns_[i].name);

@@ -6,7 +6,12 @@ namespace quil::db {
 
 TableCursor::TableCursor(TableDatabase& db, const TableSchema& table, std::vector<const ColumnSchema*> columns,
                          RowFilter filter)
-    : db_(db), table_(table), columns_(std::move(columns)), filter_(std::move(filter)) {}
+    : db_(db), table_(table), columns_(std::move(columns)), filter_(std::move(filter)) {
+  size_t highest = 0;
+  for (const ColumnSchema& c : table_.columns) highest = std::max<size_t>(highest, c.number);
+  values_.resize(highest + 1);
+  decodedAt_.assign(highest + 1, 0);
+}
 
 TableCursor::~TableCursor() { close(); }
 
@@ -67,7 +72,7 @@ bool TableCursor::moveNext() {
 }
 
 const Value& TableCursor::valueOf(uint8_t number) {
-  if (!onRow_) return missing_;
+  if (!onRow_ || number >= values_.size()) return missing_;
   if (decodedAt_[number] == rowStamp_) return values_[number];
   uint32_t length;
   const uint8_t* record = tree_->currentRecord(&length);

@@ -7,7 +7,6 @@
 // An updated row whose key changes is kept aside and inserted when the
 // cursor closes, so that one scan never meets a row twice.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -73,9 +72,10 @@ class TableCursor {
   StorageError error_ = StorageError::kNone;
   Key scratchKey_;
 
-  // Values of the current row, decoded when first asked for.
-  std::array<Value, kMaxColumns> values_;
-  std::array<uint64_t, kMaxColumns> decodedAt_ = {};
+  // Values of the current row, decoded when first asked for; sized to the
+  // table's highest column number.
+  std::vector<Value> values_;
+  std::vector<uint64_t> decodedAt_;
   uint64_t rowStamp_ = 1;
   Value missing_;
 
