@@ -89,7 +89,7 @@ bool releaseCallSiteArguments(const uint8_t* r, uintptr_t frame) {
       else releaseObjectSlot(slot);
       continue;
     }
-    reportFailedAssertion(4, "win32exception", 111);
+    reportFailedAssertion(AssertionSite::CallSiteEntryUnknown);
     break;
   }
   return catchesApply;

@@ -70,9 +70,14 @@ FailedAssertionHandler setFailedAssertionHandler(FailedAssertionHandler handler)
   return previous;
 }
 
-void reportFailedAssertion(int16_t number, const char* source, int32_t line) {
+int formatFailedAssertion(char* out, AssertionSite site) {
+  const AssertionSiteFigures& figures = figuresOf(site);
+  return formatFailedAssertion(out, figures.number, figures.source, figures.line);
+}
+
+void reportFailedAssertion(AssertionSite site) {
   char text[kFailedAssertionTextSize];
-  formatFailedAssertion(text, number, source, line);
+  formatFailedAssertion(text, site);
   gHandler(text);
 }
 

@@ -99,7 +99,7 @@ void lockObject(Object* o) {
 void unlockObject(Object* o) {
   if (!o) return;
   if (o->refCount <= 0) {
-    reportFailedAssertion(1, "objects", 450);
+    reportFailedAssertion(AssertionSite::ObjectUnlockedWithoutReference);
     return;
   }
   if (--o->refCount == 0) destroy(o);
@@ -143,7 +143,7 @@ void raise(Object* exception, bool adopt) {
   // has no compiled code that could catch: the raise is reported there and
   // returns, so library code can be tested on its own.
   if (!gProcess.codeBase) {
-    reportFailedAssertion(1, "win32exception", 1);
+    reportFailedAssertion(AssertionSite::RaiseWithoutCompiledCode);
     if (adopt) unlockObject(exception);
     return;
   }
@@ -164,7 +164,7 @@ extern "C" {
 Object* __cdecl RuntimeNewObject(int32_t classIndex) {
   ClassRecord* c = classAt(classIndex);
   if (!c) {
-    reportFailedAssertion(1, "RuntimeMain", 1135);
+    reportFailedAssertion(AssertionSite::NewObjectOfUnknownClass);
     return nullptr;
   }
   return newObject(c);

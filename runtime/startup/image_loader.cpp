@@ -103,7 +103,7 @@ void resolveDeferredLinks() {
   // exists; until then none resolves, and each unresolved chain is reported
   // rather than left calling address 0 unannounced.
   gLinker->resolveDeferred([](const std::string&) { return 0u; },
-                           [](const std::string&) { reportFailedAssertion(4, "RuntimeMain", 449); });
+                           [](const std::string&) { reportFailedAssertion(AssertionSite::DeferredLinkUnresolved); });
 }
 
 bool loadAndRunApplication() {

@@ -46,12 +46,10 @@ Object* itemObject(const char* cls, std::initializer_list<uint32_t> fields) {
   return o;
 }
 
-void damaged(int line) { reportFailedAssertion(3, "RuntimeMain", line); }
-
 Object* createItem(const uint32_t* entry, ApplicationState* state) {
   ItemReader in(entry);
   uint32_t kind = 0, a = 0, b = 0, c = 0, d = 0;
-  if (!in.word(&kind)) return damaged(__LINE__), nullptr;
+  if (!in.word(&kind)) return reportFailedAssertion(AssertionSite::ProjectItemKindUnreadable), nullptr;
   switch (kind) {
     case 1:  // picture: the transparent word, then the picture data
       if (!in.word(&a)) break;
@@ -67,7 +65,7 @@ Object* createItem(const uint32_t* entry, ApplicationState* state) {
     case 4: {  // application settings
       if (!in.word(&a) || !in.word(&b) || !ItemReader::inside(entry + 3, b)) break;
       if (!parseApplicationSettings(reinterpret_cast<const uint8_t*>(entry + 3), b, &state->settings))
-        damaged(__LINE__);
+        reportFailedAssertion(AssertionSite::ApplicationSettingsDamaged);
       return nullptr;
     }
     case 5: {  // a module-level object, stored into its data-image slot
@@ -97,10 +95,10 @@ Object* createItem(const uint32_t* entry, ApplicationState* state) {
       return itemObject("Database", {uint32_t(uintptr_t(newString(text, int32_t(a)))), c, d});
     }
     default:
-      reportFailedAssertion(3, nullptr, 0);
+      reportFailedAssertion(AssertionSite::ProjectItemKindUnknown);
       return nullptr;
   }
-  damaged(__LINE__);
+  reportFailedAssertion(AssertionSite::ProjectItemDamaged);
   return nullptr;
 }
 
@@ -114,7 +112,7 @@ void createProjectItems(const uint32_t* items, ApplicationState* state) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t entry = 0;
     if (!table.word(&entry)) {
-      damaged(__LINE__);
+      reportFailedAssertion(AssertionSite::ProjectItemTableDamaged);
       return;
     }
     state->items.push_back(entry ? createItem(reinterpret_cast<const uint32_t*>(uintptr_t(entry)), state)

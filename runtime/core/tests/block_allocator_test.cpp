@@ -284,7 +284,7 @@ const char kMiddle[] =
 
 TEST_F(Reports, TheReportTextNamesNumberSourceAndLine) {
   EXPECT_EQ(previous_, showFailedAssertionBox);  // the message box by default
-  reportFailedAssertion(4, "RuntimeMain", 449);
+  reportFailedAssertion(AssertionSite::DeferredLinkUnresolved);
   ASSERT_EQ(gReports.size(), 1u);
   EXPECT_EQ(gReports[0],
             "Failed Assertion: 4\nPress OK to Continue\nPress Cancel to Quit.\n\n"
@@ -307,10 +307,9 @@ TEST_F(Reports, TheReportTextNamesNumberSourceAndLine) {
       {12, "a%sb%d", 3, "12", "a%sb%d : 3"},  // the source is text, not a format
   };
   for (const Case& c : cases) {
-    gReports.clear();
-    reportFailedAssertion(c.number, c.source, c.line);
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0], std::string("Failed Assertion: ") + c.first + kMiddle + c.last)
+    char text[kFailedAssertionTextSize];
+    formatFailedAssertion(text, c.number, c.source, c.line);
+    EXPECT_EQ(std::string(text), std::string("Failed Assertion: ") + c.first + kMiddle + c.last)
         << c.number;
   }
 }

@@ -11,21 +11,11 @@
 namespace quil {
 namespace {
 
-// Failed-assertion lines (source "commonruntime") for an absent array.
-constexpr int32_t kReadSingleAbsent = 879;
-constexpr int32_t kReadDoubleAbsent = 904;
-constexpr int32_t kReadStringAbsent = 930;
-constexpr int32_t kReadObjectAbsent = 959;
-constexpr int32_t kWriteSingleAbsent = 1009;
-constexpr int32_t kWriteDoubleAbsent = 1039;
-constexpr int32_t kWriteStringAbsent = 1071;
-constexpr int32_t kWriteObjectAbsent = 1112;
-
 // Every form, the Integer one included, refuses an array of more than one
 // dimension: its top vector holds sub-vectors, not elements.
 template <class E>
-typename E::Value directRead(ArrayRecord* a, int32_t index, int32_t absentLine) {
-  if (!arrayPresent(a, absentLine) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+typename E::Value directRead(ArrayRecord* a, int32_t index, AssertionSite absent) {
+  if (!arrayPresent(a, absent) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
     return E::defaultValue();
   GrowableVector* v = &a->top;
   return index < v->count ? E::give(vectorData<typename E::Stored>(v)[index]) : E::defaultValue();
@@ -34,8 +24,8 @@ typename E::Value directRead(ArrayRecord* a, int32_t index, int32_t absentLine) 
 // A write past the stored elements grows the vector to 16 elements past the
 // index, but never past the upper bound.
 template <class E>
-void directWrite(ArrayRecord* a, int32_t index, typename E::Value value, int32_t absentLine) {
-  if (!arrayPresent(a, absentLine) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+void directWrite(ArrayRecord* a, int32_t index, typename E::Value value, AssertionSite absent) {
+  if (!arrayPresent(a, absent) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
     return;
   GrowableVector* v = &a->top;
   if (index >= v->count) {
@@ -66,7 +56,7 @@ GrowableVector* subVector(GrowableVector* v, int32_t index, bool create) {
 void startAccess(ArrayRecord* a, int32_t index, bool forWriting) {
   endAccess(a);
   if (a->dimensionCount < 2) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // one index is a direct access
+    reportFailedAssertion(AssertionSite::ArrayIndexNotDirect);
     a->accessLevel = kAccessRefused;
     return;
   }
@@ -81,7 +71,7 @@ void startAccess(ArrayRecord* a, int32_t index, bool forWriting) {
 void addIndex(ArrayRecord* a, int32_t index, bool forWriting) {
   if (a->accessLevel == kAccessRefused) return;
   if (a->accessLevel < 1 || a->accessLevel >= a->dimensionCount - 1) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // not a middle index
+    reportFailedAssertion(AssertionSite::ArrayIndexNotMiddle);
     a->accessLevel = kAccessRefused;
     return;
   }
@@ -101,7 +91,7 @@ bool finishAccess(ArrayRecord* a, int32_t index, GrowableVector** leaf) {
   endAccess(a);
   if (level == kAccessRefused) return false;
   if (level < 1 || level != a->dimensionCount - 1) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // not the last index
+    reportFailedAssertion(AssertionSite::ArrayIndexNotLast);
     return false;
   }
   return indexWithin(index, a->upperBounds[level]);
@@ -110,7 +100,8 @@ bool finishAccess(ArrayRecord* a, int32_t index, GrowableVector** leaf) {
 template <class E>
 typename E::Value accessRead(ArrayRecord* a, int32_t index) {
   GrowableVector* leaf;
-  if (!arrayPresent(a, __LINE__) || !finishAccess(a, index, &leaf) || !settleElementKind(a, E::kKind))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessRead) || !finishAccess(a, index, &leaf) ||
+      !settleElementKind(a, E::kKind))
     return E::defaultValue();
   if (!leaf || index >= leaf->count) return E::defaultValue();
   return E::give(vectorData<typename E::Stored>(leaf)[index]);
@@ -120,10 +111,11 @@ typename E::Value accessRead(ArrayRecord* a, int32_t index) {
 template <class E>
 void accessWrite(ArrayRecord* a, int32_t index, typename E::Value value) {
   GrowableVector* leaf;
-  if (!arrayPresent(a, __LINE__) || !finishAccess(a, index, &leaf) || !settleElementKind(a, E::kKind))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessWrite) || !finishAccess(a, index, &leaf) ||
+      !settleElementKind(a, E::kKind))
     return;
   if (!leaf) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // the access was started for reading
+    reportFailedAssertion(AssertionSite::ArrayWriteAfterReadAccess);
     return;
   }
   if (index >= leaf->count) {
@@ -141,48 +133,48 @@ using namespace quil;
 extern "C" {
 
 int32_t __cdecl RuntimeDirectReadIntArray(Array* a, int32_t index) {
-  return directRead<IntegerElement>(a, index, __LINE__);
+  return directRead<IntegerElement>(a, index, AssertionSite::ArrayAbsentAtDirectReadInteger);
 }
 String* __cdecl RuntimeDirectReadStringArray(Array* a, int32_t index) {
-  return directRead<StringElement>(a, index, kReadStringAbsent);
+  return directRead<StringElement>(a, index, AssertionSite::ArrayAbsentAtDirectReadString);
 }
 Object* __cdecl RuntimeDirectReadObjectArray(Array* a, int32_t index) {
-  return directRead<ObjectElement>(a, index, kReadObjectAbsent);
+  return directRead<ObjectElement>(a, index, AssertionSite::ArrayAbsentAtDirectReadObject);
 }
 double __cdecl RuntimeDirectReadSingleArray(Array* a, int32_t index) {
-  return directRead<SingleElement>(a, index, kReadSingleAbsent);
+  return directRead<SingleElement>(a, index, AssertionSite::ArrayAbsentAtDirectReadSingle);
 }
 double __cdecl RuntimeDirectReadDoubleArray(Array* a, int32_t index) {
-  return directRead<DoubleElement>(a, index, kReadDoubleAbsent);
+  return directRead<DoubleElement>(a, index, AssertionSite::ArrayAbsentAtDirectReadDouble);
 }
 
 void __cdecl RuntimeDirectWriteIntArray(Array* a, int32_t index, int32_t value) {
-  directWrite<IntegerElement>(a, index, value, __LINE__);
+  directWrite<IntegerElement>(a, index, value, AssertionSite::ArrayAbsentAtDirectWriteInteger);
 }
 void __cdecl RuntimeDirectWriteStringArray(Array* a, int32_t index, String* value) {
-  directWrite<StringElement>(a, index, value, kWriteStringAbsent);
+  directWrite<StringElement>(a, index, value, AssertionSite::ArrayAbsentAtDirectWriteString);
 }
 void __cdecl RuntimeDirectWriteObjectArray(Array* a, int32_t index, Object* value) {
-  directWrite<ObjectElement>(a, index, value, kWriteObjectAbsent);
+  directWrite<ObjectElement>(a, index, value, AssertionSite::ArrayAbsentAtDirectWriteObject);
 }
 void __cdecl RuntimeDirectWriteSingleArray(Array* a, int32_t index, double value) {
-  directWrite<SingleElement>(a, index, value, kWriteSingleAbsent);
+  directWrite<SingleElement>(a, index, value, AssertionSite::ArrayAbsentAtDirectWriteSingle);
 }
 void __cdecl RuntimeDirectWriteDoubleArray(Array* a, int32_t index, double value) {
-  directWrite<DoubleElement>(a, index, value, kWriteDoubleAbsent);
+  directWrite<DoubleElement>(a, index, value, AssertionSite::ArrayAbsentAtDirectWriteDouble);
 }
 
 void __cdecl RuntimeArrayStartReadAccess(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) startAccess(a, index, false);
+  if (arrayPresent(a, AssertionSite::ArrayAbsentAtStartReadAccess)) startAccess(a, index, false);
 }
 void __cdecl RuntimeArrayStartWriteAccess(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) startAccess(a, index, true);
+  if (arrayPresent(a, AssertionSite::ArrayAbsentAtStartWriteAccess)) startAccess(a, index, true);
 }
 void __cdecl RuntimeArrayAddReadIndex(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) addIndex(a, index, false);
+  if (arrayPresent(a, AssertionSite::ArrayAbsentAtAddReadIndex)) addIndex(a, index, false);
 }
 void __cdecl RuntimeArrayAddWriteIndex(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) addIndex(a, index, true);
+  if (arrayPresent(a, AssertionSite::ArrayAbsentAtAddWriteIndex)) addIndex(a, index, true);
 }
 
 int32_t __cdecl RuntimeReadIntArray(Array* a, int32_t index) { return accessRead<IntegerElement>(a, index); }

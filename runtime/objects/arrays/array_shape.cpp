@@ -12,12 +12,10 @@
 namespace quil {
 namespace {
 
-constexpr int32_t kAddIndexToAbsentArray = 200;
-
 // Redim of dimension `dimension` to `upperBound`, whichever typed form is
 // called: the cut releases what the array holds.
 void redimLevel(ArrayRecord* a, int32_t dimension, int32_t upperBound) {
-  if (!arrayPresent(a, __LINE__)) return;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtRedim)) return;
   const int32_t dimensions = a->dimensionCount > 0 ? a->dimensionCount : 1;
   if (!indexWithin(dimension, dimensions - 1)) return;
   if (upperBound < -1 || upperBound > kMaxUpperBound) {
@@ -60,14 +58,14 @@ Array* __cdecl RuntimeCreateArray(void) {
 // is added empty (bound -1), so that the array keeps the shape compiled code
 // expects; a 21st dimension raises it and is not added.
 Array* __cdecl RuntimeArrayCreateAddIndex(Array* a, int32_t first, int32_t second) {
-  if (!arrayPresent(a, kAddIndexToAbsentArray)) return a;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAddIndex)) return a;
   if (a->dimensionCount >= kMaxArrayDimensions) {
     raiseNewException("OutOfBoundsException");
     return a;
   }
   // Elements already stored would turn into sub-vector pointers.
   if (a->top.count > 0) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);
+    reportFailedAssertion(AssertionSite::ArrayDimensionAfterElements);
     return a;
   }
   int64_t bound = int64_t(second) - int64_t(first);
@@ -83,7 +81,7 @@ Array* __cdecl RuntimeArrayCreateAddIndex(Array* a, int32_t first, int32_t secon
 }
 
 int32_t __cdecl RuntimeUBound(Array* a) {
-  if (!arrayPresent(a, __LINE__)) return -1;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtUBound)) return -1;
   return firstUpperBound(a);
 }
 

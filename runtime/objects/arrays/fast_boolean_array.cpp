@@ -54,9 +54,9 @@ void resize(BooleanArrayStorage* a, int32_t count, bool exact) {
   setCount(a, count);
 }
 
-bool present(const BooleanArrayStorage* a, int32_t line) {
+bool present(const BooleanArrayStorage* a, AssertionSite site) {
   if (a) return true;
-  reportFailedAssertion(1, "commonruntime", line);
+  reportFailedAssertion(site);
   return false;
 }
 
@@ -95,23 +95,25 @@ void __cdecl RuntimeDisposeFastBooleanArray(BooleanArray* a) {
 }
 
 int32_t __cdecl RuntimeFastArrayUBound(BooleanArray* a) {
-  if (!present(a, __LINE__)) return -1;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtUBound)) return -1;
   return booleanArrayCount(a) - 1;
 }
 
 int32_t __cdecl RuntimeFastReadBoolArray(BooleanArray* a, int32_t index) {
-  if (!present(a, __LINE__) || !indexWithin(index, booleanArrayCount(a) - 1)) return 0;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtRead) || !indexWithin(index, booleanArrayCount(a) - 1))
+    return 0;
   return elementsOf(a)[index] != 0;
 }
 
 void __cdecl RuntimeFastWriteBoolArray(BooleanArray* a, int32_t index, int32_t value) {
-  if (!present(a, __LINE__) || !indexWithin(index, booleanArrayCount(a) - 1)) return;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtWrite) || !indexWithin(index, booleanArrayCount(a) - 1))
+    return;
   elementsOf(a)[index] = value != 0;
 }
 
 // A bound below -1 raises OutOfBoundsException and changes nothing.
 void __cdecl RuntimeRedimFastBoolArray(BooleanArray* a, int32_t upperBound) {
-  if (!present(a, __LINE__)) return;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtRedim)) return;
   if (upperBound < -1) {
     raiseNewException("OutOfBoundsException");
     return;
@@ -120,7 +122,7 @@ void __cdecl RuntimeRedimFastBoolArray(BooleanArray* a, int32_t upperBound) {
 }
 
 void __cdecl RuntimeFastBooleanArrayAppend(BooleanArray* a, int32_t value) {
-  if (!present(a, __LINE__)) return;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtAppend)) return;
   const int32_t count = booleanArrayCount(a);
   resize(a, count + 1, /*exact=*/false);
   elementsOf(a)[count] = value != 0;
@@ -128,7 +130,7 @@ void __cdecl RuntimeFastBooleanArrayAppend(BooleanArray* a, int32_t value) {
 
 // Inserting at the count appends.
 void __cdecl RuntimeFastBooleanArrayInsert(BooleanArray* a, int32_t index, int32_t value) {
-  if (!present(a, __LINE__)) return;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtInsert)) return;
   const int32_t count = booleanArrayCount(a);
   if (!indexWithin(index, count)) return;
   resize(a, count + 1, /*exact=*/false);
@@ -138,7 +140,7 @@ void __cdecl RuntimeFastBooleanArrayInsert(BooleanArray* a, int32_t index, int32
 }
 
 void __cdecl RuntimeFastBooleanArrayRemove(BooleanArray* a, int32_t index) {
-  if (!present(a, __LINE__)) return;
+  if (!present(a, AssertionSite::BooleanArrayAbsentAtRemove)) return;
   const int32_t count = booleanArrayCount(a);
   if (!indexWithin(index, count - 1)) return;
   uint8_t* at = elementsOf(a) + index;
