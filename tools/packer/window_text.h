@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 

@@ -117,7 +117,7 @@ private:
         while (data_.size() % 4) data_.push_back(0);
     }
     std::uint32_t here() const { return static_cast<std::uint32_t>(data_.size()); }
-    void word(std::uint32_t v) { appendU32LE(data_, v); }
+    void word(std::uint32_t v) { appendLE32(data_, v); }
     // A word holding the address of a place in this section.
     void pointer(std::uint32_t offset) {
         relocations_.push_back({here(), 0, coff::kRelDir32});

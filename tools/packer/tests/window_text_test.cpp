@@ -110,20 +110,20 @@ TEST(WindowText, PacksIntoDescriptionsTheRunTimeReads) {
         return std::any_of(relocated.begin(), relocated.end(),
                            [&](const DataRelocation& r) { return r.offset == offset && r.base == base; });
     };
-    const std::uint32_t app = readU32LE(&data[4]);
+    const std::uint32_t app = readLE32(&data[4]);
     ASSERT_TRUE(isRelocated(4, RelocationBase::Data));
     // MainWindow, Window, Canvas, RadioButton, stringBinder.
-    ASSERT_EQ(readU32LE(&data[app]), 5u);
-    const std::uint32_t mainWindow = readU32LE(&data[app + 4]);
-    EXPECT_EQ(readU32LE(&data[mainWindow]), 0u);          // compiled class
-    EXPECT_EQ(readU32LE(&data[mainWindow + 4]), 120u);    // Window's size
-    EXPECT_EQ(readU32LE(&data[mainWindow + 12]), 1u);     // superclass index
-    EXPECT_EQ(readU32LE(&data[mainWindow + 32]), 1u);     // one event entry
+    ASSERT_EQ(readLE32(&data[app]), 5u);
+    const std::uint32_t mainWindow = readLE32(&data[app + 4]);
+    EXPECT_EQ(readLE32(&data[mainWindow]), 0u);          // compiled class
+    EXPECT_EQ(readLE32(&data[mainWindow + 4]), 120u);    // Window's size
+    EXPECT_EQ(readLE32(&data[mainWindow + 12]), 1u);     // superclass index
+    EXPECT_EQ(readLE32(&data[mainWindow + 32]), 1u);     // one event entry
     EXPECT_TRUE(isRelocated(mainWindow + 40, RelocationBase::Code));  // its handler
-    const std::uint32_t window = readU32LE(&data[app + 8]);
-    EXPECT_EQ(readU32LE(&data[window]), 1u);  // a run-time class by name
-    EXPECT_EQ(test::stringAt(data, readU32LE(&data[readU32LE(&data[window + 4]) + 4]) + 1), "Window");
-    EXPECT_EQ(readU32LE(&data[app + 24]), 0u);  // no project items
+    const std::uint32_t window = readLE32(&data[app + 8]);
+    EXPECT_EQ(readLE32(&data[window]), 1u);  // a run-time class by name
+    EXPECT_EQ(test::stringAt(data, readLE32(&data[readLE32(&data[window + 4]) + 4]) + 1), "Window");
+    EXPECT_EQ(readLE32(&data[app + 24]), 0u);  // no project items
 }
 
 }  // namespace
