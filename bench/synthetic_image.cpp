@@ -20,43 +20,46 @@ constexpr std::uint32_t kFirstCall = std::size(kRoutinePrologue) + 4 + std::size
 
 }  // namespace
 
-std::uint32_t syntheticSiteOffset(std::uint32_t index) { return kFirstCall + kCallLength * index + 1; }
+std::uint32_t syntheticSiteOffset(std::uint32_t index) {
+  return kFirstCall + kCallLength * index + 1;
+}
 
 bool buildSyntheticImage(const std::vector<std::string>& names, std::uint32_t sites,
                          ImageBlobs& image, std::string& error) {
-    if (sites > 0 && names.empty()) {
-        error = "call sites need at least one name to call";
+  if (sites > 0 && names.empty()) {
+    error = "call sites need at least one name to call";
+    return false;
+  }
+  image = ImageBlobs{};
+  Bytes& code = image.code1;
+  appendBytes(code, kPrologue);  // entry routine at offset 0
+  appendBytes(code, kEpilogue);
+
+  std::vector<std::vector<std::uint32_t>> chains(names.size());
+  if (sites > 0) {
+    appendBytes(code, kPrologue);
+    for (std::uint32_t i = 0; i < sites; ++i) {
+      code.push_back(kCallRel32);
+      chains[i % names.size()].push_back(static_cast<std::uint32_t>(code.size()));
+      appendLE32(code, 0);  // threaded below
+    }
+    appendBytes(code, kEpilogue);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      std::uint32_t head = 0;
+      if (!threadCallChain(code, chains[n], head, error) ||
+          !appendSymbolLink(image.code2, names[n], head, error))
         return false;
     }
-    image = ImageBlobs{};
-    Bytes& code = image.code1;
-    appendBytes(code, kPrologue);  // entry routine at offset 0
-    appendBytes(code, kEpilogue);
+  }
 
-    std::vector<std::vector<std::uint32_t>> chains(names.size());
-    if (sites > 0) {
-        appendBytes(code, kPrologue);
-        for (std::uint32_t i = 0; i < sites; ++i) {
-            code.push_back(kCallRel32);
-            chains[i % names.size()].push_back(static_cast<std::uint32_t>(code.size()));
-            appendLE32(code, 0);  // threaded below
-        }
-        appendBytes(code, kEpilogue);
-        for (std::size_t n = 0; n < names.size(); ++n) {
-            std::uint32_t head = 0;
-            if (!threadCallChain(code, chains[n], head, error) ||
-                !appendSymbolLink(image.code2, names[n], head, error))
-                return false;
-        }
-    }
-
-    // Data header: entry routine offset 0 (relocated by the code base), no
-    // application description.
-    image.data1.assign(kDataHeaderSize, 0);
-    std::vector<std::uint16_t> words;
-    if (!encodeRelocationWords({{kDataEntryRoutine, RelocationBase::Code}}, words, error)) return false;
-    image.data2 = relocationWordsToBytes(words);
-    return true;
+  // Data header: entry routine offset 0 (relocated by the code base), no
+  // application description.
+  image.data1.assign(kDataHeaderSize, 0);
+  std::vector<std::uint16_t> words;
+  if (!encodeRelocationWords({{kDataEntryRoutine, RelocationBase::Code}}, words, error))
+    return false;
+  image.data2 = relocationWordsToBytes(words);
+  return true;
 }
 
 }  // namespace quil::bench

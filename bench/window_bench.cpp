@@ -145,11 +145,12 @@ Times plainWindows(int panes, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
     RECT r = {0, 0, 640, 480};
     AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU, FALSE, 0);
-    HWND top = CreateWindowExA(0, "BenchPlain", "", WS_CAPTION | WS_SYSMENU, 10, 50, r.right - r.left,
-                               r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND top =
+        CreateWindowExA(0, "BenchPlain", "", WS_CAPTION | WS_SYSMENU, 10, 50, r.right - r.left,
+                        r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     for (int p = 0; p < panes; ++p)
-      CreateWindowExA(0, "BenchPlain", "", WS_CHILD | WS_VISIBLE, p % 30 * 21, p / 30 * 21, 20, 20, top,
-                      nullptr, GetModuleHandleA(nullptr), nullptr);
+      CreateWindowExA(0, "BenchPlain", "", WS_CHILD | WS_VISIBLE, p % 30 * 21, p / 30 * 21, 20, 20,
+                      top, nullptr, GetModuleHandleA(nullptr), nullptr);
     made[i] = top;
   }
   const double create = (seconds() - t) * 1e6 / n;
@@ -205,13 +206,16 @@ int main(int argc, char** argv) {
     for (int r = 0; r < reps; ++r) {
       const Times a = runtimeWindows(desc, windows);
       const Times b = plainWindows(panes, windows);
-      oc.push_back(a.create), ocl.push_back(a.close), pc.push_back(b.create), pcl.push_back(b.close);
+      oc.push_back(a.create), ocl.push_back(a.close), pc.push_back(b.create),
+          pcl.push_back(b.close);
     }
     char label[64];
     std::snprintf(label, sizeof label, "create, %d pane%s", panes, panes == 1 ? "" : "s");
-    std::printf("%-34s %9.0f us %9.0f us %8.2f\n", label, median(oc), median(pc), median(oc) / median(pc));
+    std::printf("%-34s %9.0f us %9.0f us %8.2f\n", label, median(oc), median(pc),
+                median(oc) / median(pc));
     std::snprintf(label, sizeof label, "close, %d pane%s", panes, panes == 1 ? "" : "s");
-    std::printf("%-34s %9.0f us %9.0f us %8.2f\n", label, median(ocl), median(pcl), median(ocl) / median(pcl));
+    std::printf("%-34s %9.0f us %9.0f us %8.2f\n", label, median(ocl), median(pcl),
+                median(ocl) / median(pcl));
   }
   return 0;
 }

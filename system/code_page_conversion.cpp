@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
-#include "runtime/base/byte_order.h"
 #include "encoding_code_pages.h"
 #include "japanese_conversion.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 
@@ -45,8 +45,8 @@ bool fromUtf16(int32_t codePage, const std::wstring& wide, std::string& out) {
   }
   // No default character: the UTF-7 and UTF-8 code pages refuse one, and
   // the others then use their own.
-  const int length = WideCharToMultiByte(UINT(codePage), 0, wide.data(), int(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(UINT(codePage), 0, wide.data(), int(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
   if (length <= 0) return false;
   out.assign(size_t(length), '\0');
   return WideCharToMultiByte(UINT(codePage), 0, wide.data(), int(wide.size()), &out[0], length,

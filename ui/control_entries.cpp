@@ -3,8 +3,8 @@
 // object; when the control has a pane they also update it.
 #include <windows.h>
 
-#include "pane.h"
 #include "language_objects.h"
+#include "pane.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "view_window.h"
@@ -36,10 +36,14 @@ int32_t __cdecl ctlPosGetter(Object* o, int32_t which) {
   ControlObject* c = control(o);
   if (!c) return 0;
   switch (which) {
-    case 0: return c->bounds.left;
-    case 1: return c->bounds.top;
-    case 2: return c->bounds.width();
-    case 3: return c->bounds.height();
+    case 0:
+      return c->bounds.left;
+    case 1:
+      return c->bounds.top;
+    case 2:
+      return c->bounds.width();
+    case 3:
+      return c->bounds.height();
   }
   return 0;
 }
@@ -50,11 +54,22 @@ void __cdecl ctlPosSetter(Object* o, int32_t which, int32_t value) {
   Rect16 r = c->bounds;
   const int16_t v = clampToGeometry(value);
   switch (which) {
-    case 0: r.right = clampToGeometry(v + r.width()); r.left = v; break;
-    case 1: r.bottom = clampToGeometry(v + r.height()); r.top = v; break;
-    case 2: r.right = clampToGeometry(r.left + (v < 0 ? 0 : v)); break;
-    case 3: r.bottom = clampToGeometry(r.top + (v < 0 ? 0 : v)); break;
-    default: return;
+    case 0:
+      r.right = clampToGeometry(v + r.width());
+      r.left = v;
+      break;
+    case 1:
+      r.bottom = clampToGeometry(v + r.height());
+      r.top = v;
+      break;
+    case 2:
+      r.right = clampToGeometry(r.left + (v < 0 ? 0 : v));
+      break;
+    case 3:
+      r.bottom = clampToGeometry(r.top + (v < 0 ? 0 : v));
+      break;
+    default:
+      return;
   }
   if (r == c->bounds) return;
   c->bounds = r;

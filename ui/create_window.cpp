@@ -76,7 +76,8 @@ void findContainingCanvas(WindowObject* window, Object* c) {
   ControlObject* control = asControl(c);
   for (int32_t i = 0; i < window->controls->count(); ++i) {
     Object* other = window->controls->at(i);
-    if (other != c && isInstanceOf(other, canvas) && asControl(other)->bounds.contains(control->bounds))
+    if (other != c && isInstanceOf(other, canvas) &&
+        asControl(other)->bounds.contains(control->bounds))
       control->containingCanvas = other;
   }
 }
@@ -267,7 +268,8 @@ Object* cloneControl(WindowObject* window, const char* nameBytes, size_t length)
   const bool control = isControl(c);
   if (control) {
     adoptControl(c, window);
-    if (first && isControl(first)) asControl(c)->containingCanvas = asControl(first)->containingCanvas;
+    if (first && isControl(first))
+      asControl(c)->containingCanvas = asControl(first)->containingCanvas;
   }
   int32_t index = kNoArrayIndex;
   std::string key;

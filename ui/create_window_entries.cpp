@@ -36,7 +36,9 @@ Object* __cdecl RuntimeCloneControlReference(Object* window, String* name) {
                       size_t(stringLength(name)));
 }
 
-Object* __cdecl RuntimeControlFetch(Object* window, String* key) { return fetch(window, text(key)); }
+Object* __cdecl RuntimeControlFetch(Object* window, String* key) {
+  return fetch(window, text(key));
+}
 
 Object* __cdecl RuntimeControlReference(Object* window, String* key) {
   Object* c = fetch(window, text(key));

@@ -12,7 +12,9 @@ struct Rect16 {
 
   int32_t width() const { return int32_t(right) - left; }
   int32_t height() const { return int32_t(bottom) - top; }
-  bool contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+  bool contains(int32_t x, int32_t y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
   bool contains(const Rect16& r) const {
     return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
   }

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "language_objects.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/process_state.h"
-#include "language_objects.h"
 #include "top_level_pane.h"
 
 namespace quil {

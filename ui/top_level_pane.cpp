@@ -30,14 +30,42 @@ bool frameStyle(int32_t code, bool closeBox, bool growIcon, bool zoomIcon, Frame
   DWORD style = 0, ex = 0;
   bool modal = false;
   switch (code) {
-    case 0: case 6: case 8: style = WS_CAPTION; break;
-    case 1: case 9: style = WS_POPUP | WS_CAPTION; ex = 0x188; break;
-    case 2: case 10: style = WS_POPUP | WS_DLGFRAME; modal = true; break;
-    case 3: style = WS_POPUP | WS_CAPTION; ex = WS_EX_DLGMODALFRAME; modal = true; break;
-    case 4: style = WS_POPUP | WS_BORDER; modal = true; break;
-    case 5: style = WS_POPUP | WS_BORDER; ex = WS_EX_CLIENTEDGE; modal = true; break;
-    case 7: style = WS_POPUP | WS_BORDER; ex = 0x380; modal = true; break;
-    default: return false;
+    case 0:
+    case 6:
+    case 8:
+      style = WS_CAPTION;
+      break;
+    case 1:
+    case 9:
+      style = WS_POPUP | WS_CAPTION;
+      ex = 0x188;
+      break;
+    case 2:
+    case 10:
+      style = WS_POPUP | WS_DLGFRAME;
+      modal = true;
+      break;
+    case 3:
+      style = WS_POPUP | WS_CAPTION;
+      ex = WS_EX_DLGMODALFRAME;
+      modal = true;
+      break;
+    case 4:
+      style = WS_POPUP | WS_BORDER;
+      modal = true;
+      break;
+    case 5:
+      style = WS_POPUP | WS_BORDER;
+      ex = WS_EX_CLIENTEDGE;
+      modal = true;
+      break;
+    case 7:
+      style = WS_POPUP | WS_BORDER;
+      ex = 0x380;
+      modal = true;
+      break;
+    default:
+      return false;
   }
   const bool growable = growIcon && !modal;
   if (closeBox) style |= WS_SYSMENU;

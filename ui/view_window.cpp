@@ -84,7 +84,8 @@ void ViewWindow::mouseMoved(int32_t x, int32_t y) {
   for (Object* c : controls) {
     if (closing) break;
     ControlObject* control = asControl(c);
-    const bool under = control->pane && control->pane->shown() && control->pane->bounds.contains(x, y);
+    const bool under =
+        control->pane && control->pane->shown() && control->pane->bounds.contains(x, y);
     if (!under && control->mouseInside) {
       control->mouseInside = 0;
       raiseEvent(c, "RectControl", "MouseExit");

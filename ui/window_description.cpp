@@ -12,7 +12,9 @@ class BodyReader {
  public:
   BodyReader(const uint8_t* bytes, uint32_t length) : bytes_(bytes), end_(length) {}
 
-  bool integer(int32_t* value) { return readDescriptionInteger(bytes_, end_, &pos_, value, &fault_); }
+  bool integer(int32_t* value) {
+    return readDescriptionInteger(bytes_, end_, &pos_, value, &fault_);
+  }
 
   bool text(std::string_view* out) {
     int32_t n = 0;
@@ -99,12 +101,18 @@ bool parseBody(BodyReader& in, int32_t classCount, WindowDescription* out) {
 
 const char* describeFault(DescriptionFault fault) {
   switch (fault) {
-    case DescriptionFault::kNone: return "none";
-    case DescriptionFault::kTruncated: return "truncated";
-    case DescriptionFault::kOversizedInteger: return "oversized integer";
-    case DescriptionFault::kNegativeCount: return "negative count";
-    case DescriptionFault::kCountTooLarge: return "count too large";
-    case DescriptionFault::kBadClassIndex: return "bad class index";
+    case DescriptionFault::kNone:
+      return "none";
+    case DescriptionFault::kTruncated:
+      return "truncated";
+    case DescriptionFault::kOversizedInteger:
+      return "oversized integer";
+    case DescriptionFault::kNegativeCount:
+      return "negative count";
+    case DescriptionFault::kCountTooLarge:
+      return "count too large";
+    case DescriptionFault::kBadClassIndex:
+      return "bad class index";
   }
   return "?";
 }
@@ -168,7 +176,9 @@ int32_t parseIntegerText(std::string_view text) {
   return v >= kLimit ? std::numeric_limits<int32_t>::max() : int32_t(v);
 }
 
-bool parseBooleanText(std::string_view text) { return equalFolded(text.data(), text.size(), "True", 4); }
+bool parseBooleanText(std::string_view text) {
+  return equalFolded(text.data(), text.size(), "True", 4);
+}
 
 int16_t clampToGeometry(int32_t value) {
   if (value > 32767) return 32767;

@@ -45,8 +45,8 @@ enum class DescriptionFault {
   kTruncated,         // a read would pass the end of the body
   kOversizedInteger,  // more than five bytes, or a magnitude beyond 32 bits
   kNegativeCount,
-  kCountTooLarge,     // more records than the remaining bytes can hold
-  kBadClassIndex,     // outside 0 .. classCount - 1
+  kCountTooLarge,  // more records than the remaining bytes can hold
+  kBadClassIndex,  // outside 0 .. classCount - 1
 };
 
 const char* describeFault(DescriptionFault fault);

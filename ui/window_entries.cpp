@@ -113,10 +113,14 @@ int32_t __cdecl windowPosGetter(Object* o, int32_t which) {
   WindowObject* w = window(o);
   if (!w) return 0;
   switch (which) {
-    case 0: return w->bounds.left;
-    case 1: return w->bounds.top;
-    case 2: return w->bounds.width();
-    case 3: return w->bounds.height();
+    case 0:
+      return w->bounds.left;
+    case 1:
+      return w->bounds.top;
+    case 2:
+      return w->bounds.width();
+    case 3:
+      return w->bounds.height();
   }
   return 0;
 }
@@ -142,10 +146,10 @@ void __cdecl windowFrameSetter(Object* o, int32_t, int32_t v) {
   if (WindowObject* w = window(o); w && v >= 0 && v <= 7) w->frame = v;
 }
 
-#define QUIL_WINDOW_BYTE(getter, setter, field)                          \
+#define QUIL_WINDOW_BYTE(getter, setter, field)                                  \
   int32_t __cdecl getter(Object* o) { return window(o) ? window(o)->field : 0; } \
-  void __cdecl setter(Object* o, int32_t, int32_t v) {                     \
-    if (WindowObject* w = window(o)) w->field = v ? 1 : 0;                \
+  void __cdecl setter(Object* o, int32_t, int32_t v) {                           \
+    if (WindowObject* w = window(o)) w->field = v ? 1 : 0;                       \
   }
 QUIL_WINDOW_BYTE(windowCloseBoxGetter, windowCloseBoxSetter, closeBox)
 QUIL_WINDOW_BYTE(windowGrowIconGetter, windowGrowIconSetter, growIcon)
@@ -153,7 +157,9 @@ QUIL_WINDOW_BYTE(windowZoomIconGetter, windowZoomIconSetter, zoomIcon)
 QUIL_WINDOW_BYTE(windowMenusVisibleGetter, windowMenusVisibleSetter, menuBarVisible)
 #undef QUIL_WINDOW_BYTE
 
-int32_t __cdecl windowHasBackColorGetter(Object* o) { return window(o) ? window(o)->hasBackColor : 0; }
+int32_t __cdecl windowHasBackColorGetter(Object* o) {
+  return window(o) ? window(o)->hasBackColor : 0;
+}
 void __cdecl windowHasBackColorSetter(Object* o, int32_t, int32_t v) {
   if (WindowObject* w = window(o)) setWindowHasBackColor(w, v != 0);
 }

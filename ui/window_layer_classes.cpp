@@ -5,12 +5,12 @@
 
 #include "control_dictionary.h"
 #include "control_panes.h"
-#include "window_description.h"
 #include "create_window.h"
 #include "runtime/core/call_compiled.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
+#include "window_description.h"
 
 namespace quil {
 
@@ -23,7 +23,9 @@ T* field(Object* o, int32_t offset) {
 
 // Plain field accessors: read or write the field only.
 int32_t __cdecl intFieldGetter(Object* o, int32_t offset) { return *field<int32_t>(o, offset); }
-void __cdecl intFieldSetter(Object* o, int32_t offset, int32_t v) { *field<int32_t>(o, offset) = v; }
+void __cdecl intFieldSetter(Object* o, int32_t offset, int32_t v) {
+  *field<int32_t>(o, offset) = v;
+}
 int32_t __cdecl shortFieldGetter(Object* o, int32_t offset) { return *field<int16_t>(o, offset); }
 void __cdecl shortFieldSetter(Object* o, int32_t offset, int32_t v) {
   *field<int16_t>(o, offset) = clampToGeometry(v);
@@ -134,7 +136,8 @@ const Row kRectControlRows[] = {
     {"Width", "Integer", 0, F(ctlPosGetter), F(ctlPosSetter), 2},
     {"Height", "Integer", 0, F(ctlPosGetter), F(ctlPosSetter), 3},
     {"Enabled", "Boolean", 0, F(controlEnabledGetter), F(controlEnabledSetter), 0},
-    {"AutoDeactivate", "Boolean", 0, F(controlAutoDeactivateGetter), F(controlAutoDeactivateSetter), 0},
+    {"AutoDeactivate", "Boolean", 0, F(controlAutoDeactivateGetter), F(controlAutoDeactivateSetter),
+     0},
     {"LockLeft", "Boolean", 0, F(controlLockLeftGetter), F(controlLockLeftSetter), 0},
     {"LockTop", "Boolean", 0, F(controlLockTopGetter), F(controlLockTopSetter), 0},
     {"LockRight", "Boolean", 0, F(controlLockRightGetter), F(controlLockRightSetter), 0},
@@ -144,14 +147,16 @@ const Row kRectControlRows[] = {
 template <size_t N>
 void addRows(const char* className, const Row (&rows)[N]) {
   ClassRecord* c = findBuiltInClass(className);
-  for (const Row& r : rows) addBuiltInProperty(c, r.name, r.type, r.flags, r.getter, r.setter, r.parameter);
+  for (const Row& r : rows)
+    addBuiltInProperty(c, r.name, r.type, r.flags, r.getter, r.setter, r.parameter);
 }
 
 const MethodDef* findMethod(const ClassRecord* c, const char* name) {
   for (; c; c = c->superclass)
     for (const MethodDef* m = c->methods; m; m = m->next)
       if (m->name && stringLength(m->name) == int32_t(std::strlen(name)) &&
-          _strnicmp(reinterpret_cast<const char*>(stringBytes(m->name)), name, std::strlen(name)) == 0)
+          _strnicmp(reinterpret_cast<const char*>(stringBytes(m->name)), name, std::strlen(name)) ==
+              0)
         return m;
   return nullptr;
 }

@@ -35,15 +35,22 @@ void placeWindow(WindowObject* w, int32_t placement) {
   const int32_t width = w->bounds.width(), height = w->bounds.height();
   int16_t dx = 0, dy = 0;
   switch (placement) {
-    case 0: dx = 4; dy = 100; break;
+    case 0:
+      dx = 4;
+      dy = 100;
+      break;
     case 1:
     case 2:
     case 3:
       dx = centredOffset(GetSystemMetrics(SM_CXSCREEN), width, 2);
       dy = centredOffset(GetSystemMetrics(SM_CYSCREEN), height, 4);
       break;
-    case 4: dx = 10; dy = 50; break;
-    default: break;
+    case 4:
+      dx = 10;
+      dy = 50;
+      break;
+    default:
+      break;
   }
   w->bounds = {dy, dx, int16_t(dy + height), int16_t(dx + width)};
   w->content = w->bounds;
@@ -68,11 +75,22 @@ void setWindowPosition(WindowObject* w, int32_t which, int32_t value) {
   Rect16 r = w->bounds;
   const int16_t v = clampToGeometry(value);
   switch (which) {
-    case 0: r.right = int16_t(v + r.width()); r.left = v; break;
-    case 1: r.bottom = int16_t(v + r.height()); r.top = v; break;
-    case 2: r.right = int16_t(r.left + std::max<int16_t>(v, 0)); break;
-    case 3: r.bottom = int16_t(r.top + std::max<int16_t>(v, 0)); break;
-    default: return;
+    case 0:
+      r.right = int16_t(v + r.width());
+      r.left = v;
+      break;
+    case 1:
+      r.bottom = int16_t(v + r.height());
+      r.top = v;
+      break;
+    case 2:
+      r.right = int16_t(r.left + std::max<int16_t>(v, 0));
+      break;
+    case 3:
+      r.bottom = int16_t(r.top + std::max<int16_t>(v, 0));
+      break;
+    default:
+      return;
   }
   w->bounds = r;
   w->content = r;
@@ -84,7 +102,8 @@ void setWindowTitle(WindowObject* w, StringRecord* title) {
   unlockString(w->title);
   w->title = title;
   if (w->view && w->view->hwnd) {
-    w->view->title.assign(reinterpret_cast<const char*>(stringBytes(title)), size_t(stringLength(title)));
+    w->view->title.assign(reinterpret_cast<const char*>(stringBytes(title)),
+                          size_t(stringLength(title)));
     SetWindowTextA(w->view->hwnd, w->view->title.c_str());
   }
 }

@@ -29,8 +29,7 @@ uint32_t modifiersOf(WPARAM flags) {
 
 // The back colour's brush for controls drawn on a window with a back colour.
 LRESULT controlColour(TopLevelPane* window, HDC dc) {
-  if (!window->controlBrush)
-    window->controlBrush = CreateSolidBrush(window->backColor);
+  if (!window->controlBrush) window->controlBrush = CreateSolidBrush(window->backColor);
   SetBkMode(dc, TRANSPARENT);
   return LRESULT(window->controlBrush);
 }
@@ -55,12 +54,18 @@ void limitSizing(TopLevelPane* window, HWND hwnd, WPARAM edge, RECT* r) {
   AdjustWindowRectEx(&frame, DWORD(GetWindowLongA(hwnd, GWL_STYLE)), GetMenu(hwnd) != nullptr,
                      DWORD(GetWindowLongA(hwnd, GWL_EXSTYLE)));
   const int32_t extraW = frame.right - frame.left, extraH = frame.bottom - frame.top;
-  const int32_t w = std::clamp<int32_t>(r->right - r->left, minW + extraW, std::max(minW, maxW) + extraW);
-  const int32_t h = std::clamp<int32_t>(r->bottom - r->top, minH + extraH, std::max(minH, maxH) + extraH);
-  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r->left = r->right - w;
-  else r->right = r->left + w;
-  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r->top = r->bottom - h;
-  else r->bottom = r->top + h;
+  const int32_t w =
+      std::clamp<int32_t>(r->right - r->left, minW + extraW, std::max(minW, maxW) + extraW);
+  const int32_t h =
+      std::clamp<int32_t>(r->bottom - r->top, minH + extraH, std::max(minH, maxH) + extraH);
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+    r->left = r->right - w;
+  else
+    r->right = r->left + w;
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+    r->top = r->bottom - h;
+  else
+    r->bottom = r->top + h;
 }
 
 // The pane that would receive a click at the point decides the cursor: the
@@ -100,12 +105,21 @@ void releaseMouse(HWND hwnd, LPARAM lParam) {
 bool routeControlNotification(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   HWND control = nullptr;
   switch (message) {
-    case WM_COMMAND: control = HWND(lParam); break;
-    case WM_NOTIFY: control = reinterpret_cast<NMHDR*>(lParam)->hwndFrom; break;
+    case WM_COMMAND:
+      control = HWND(lParam);
+      break;
+    case WM_NOTIFY:
+      control = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+      break;
     case WM_HSCROLL:
-    case WM_VSCROLL: control = HWND(lParam); break;
-    case WM_DRAWITEM: control = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem; break;
-    default: return false;
+    case WM_VSCROLL:
+      control = HWND(lParam);
+      break;
+    case WM_DRAWITEM:
+      control = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem;
+      break;
+    default:
+      return false;
   }
   SubPane* pane = paneOfControl(control);
   if (!pane) return false;

@@ -39,9 +39,12 @@ struct Workload {
   double goal;  // the engine's time may be at most this many times SQLite's
 };
 const Workload kWorkloads[] = {
-    {"insert 100,000 rows through SQL", 2.0}, {"10,000 primary-key lookups", 2.0},
-    {"primary-key range of 10,000", 3.0},     {"full scan with a filter", 3.0},
-    {"join 20,000 x 20,000 on the key", 3.0}, {"GROUP BY with aggregates", 3.0},
+    {"insert 100,000 rows through SQL", 2.0},
+    {"10,000 primary-key lookups", 2.0},
+    {"primary-key range of 10,000", 3.0},
+    {"full scan with a filter", 3.0},
+    {"join 20,000 x 20,000 on the key", 3.0},
+    {"GROUP BY with aggregates", 3.0},
     {"ORDER BY of all rows", 3.0},
 };
 constexpr int kWorkloadCount = sizeof kWorkloads / sizeof kWorkloads[0];
@@ -59,18 +62,22 @@ std::vector<std::string> insertStatements(const char* table, int rows, uint32_t 
   std::vector<std::string> out;
   for (int id : order) {
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "insert into %s (id, name, grp, v, d) values (%d, 'customer %08d', %d, %d, %d.25)", table, id,
-                  (id * 7919) % rows, id % 100, (id * 31) % 10000, id % 1000);
+    std::snprintf(
+        text, sizeof text,
+        "insert into %s (id, name, grp, v, d) values (%d, 'customer %08d', %d, %d, %d.25)", table,
+        id, (id * 7919) % rows, id % 100, (id * 31) % 10000, id % 1000);
     out.push_back(text);
   }
   return out;
 }
 
 const char* const kCreate[] = {
-    "create table t (id integer, name varchar(40), grp integer, v integer, d double, primary key (id))",
-    "create table a (id integer, name varchar(40), grp integer, v integer, d double, primary key (id))",
-    "create table b (id integer, name varchar(40), grp integer, v integer, d double, primary key (id))",
+    "create table t (id integer, name varchar(40), grp integer, v integer, d double, primary key "
+    "(id))",
+    "create table a (id integer, name varchar(40), grp integer, v integer, d double, primary key "
+    "(id))",
+    "create table b (id integer, name varchar(40), grp integer, v integer, d double, primary key "
+    "(id))",
 };
 
 struct Queries {
@@ -78,7 +85,8 @@ struct Queries {
   std::string range, scan, join, group, order;
   Queries() {
     std::mt19937 random(11);
-    for (int i = 0; i < kLookups; ++i) lookups.push_back("select id, name, v from t where id = " + std::to_string(random() % kRows));
+    for (int i = 0; i < kLookups; ++i)
+      lookups.push_back("select id, name, v from t where id = " + std::to_string(random() % kRows));
     range = "select id, v from t where id >= 40000 and id < " + std::to_string(40000 + kRange);
     scan = "select id from t where v < 500";
     join = "select a.id, b.v from a, b where b.id = a.id";
@@ -98,7 +106,8 @@ class Ours {
   explicit Ours(const std::string& path) {
     DatabaseOptions options;
     options.cachePages = kCachePages;
-    if (TableDatabase::create(fs_, path, &db_, options) != StorageError::kNone) fail("cannot create " + path);
+    if (TableDatabase::create(fs_, path, &db_, options) != StorageError::kNone)
+      fail("cannot create " + path);
     session_ = std::make_unique<SqlSession>(*db_);
   }
   ~Ours() {
@@ -137,15 +146,18 @@ class Sqlite {
   ~Sqlite() { sqlite3_close(db_); }
   void exec(const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) fail(sql + ": " + message);
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+      fail(sql + ": " + message);
   }
   void query(const std::string& sql, Tally* tally) {
     sqlite3_stmt* statement;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) fail(sqlite3_errmsg(db_));
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+      fail(sqlite3_errmsg(db_));
     while (sqlite3_step(statement) == SQLITE_ROW) {
       ++tally->rows;
-      tally->sum += sqlite3_column_type(statement, 0) == SQLITE_TEXT ? double(sqlite3_column_bytes(statement, 0))
-                                                                     : sqlite3_column_double(statement, 0);
+      tally->sum += sqlite3_column_type(statement, 0) == SQLITE_TEXT
+                        ? double(sqlite3_column_bytes(statement, 0))
+                        : sqlite3_column_double(statement, 0);
     }
     sqlite3_finalize(statement);
   }
@@ -155,8 +167,8 @@ class Sqlite {
 };
 
 template <typename Engine>
-void runAll(Engine& engine, const std::vector<std::vector<std::string>>& inserts, const Queries& q, double* times,
-            Tally* tallies) {
+void runAll(Engine& engine, const std::vector<std::vector<std::string>>& inserts, const Queries& q,
+            double* times, Tally* tallies) {
   for (const char* create : kCreate) engine.exec(create);
   engine.exec("commit");
   double start = seconds();
@@ -187,7 +199,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern)) fail("cannot make a folder");
     folder = pattern;
   }
-  std::vector<std::vector<std::string>> inserts = {insertStatements("t", kRows, 1), insertStatements("a", kJoinRows, 2),
+  std::vector<std::vector<std::string>> inserts = {insertStatements("t", kRows, 1),
+                                                   insertStatements("a", kJoinRows, 2),
                                                    insertStatements("b", kJoinRows, 3)};
   const Queries queries;
   double ours[kWorkloadCount] = {}, theirs[kWorkloadCount] = {};
@@ -209,7 +222,9 @@ int main(int argc, char** argv) {
         open = true;
         s.exec(sql);
       }
-      void query(const std::string& sql, Tally* t) { s.query(sql + (sql.find("group by") != std::string::npos ? " order by grp" : ""), t); }
+      void query(const std::string& sql, Tally* t) {
+        s.query(sql + (sql.find("group by") != std::string::npos ? " order by grp" : ""), t);
+      }
     } wrapper{sqlite};
     runAll(wrapper, inserts, queries, theirs, theirTally);
   }
@@ -225,13 +240,14 @@ int main(int argc, char** argv) {
   bool allMet = true;
   for (int w = 0; w < kWorkloadCount; ++w) {
     if (w > 0 && (ourTally[w].rows != theirTally[w].rows ||
-                  std::abs(ourTally[w].sum - theirTally[w].sum) > 1e-6 * std::max(1.0, std::abs(theirTally[w].sum))))
+                  std::abs(ourTally[w].sum - theirTally[w].sum) >
+                      1e-6 * std::max(1.0, std::abs(theirTally[w].sum))))
       fail(std::string(kWorkloads[w].name) + ": the engines disagree on the rows");
     const double ratio = theirs[w] > 0 ? ours[w] / theirs[w] : 0;
     const bool met = ratio <= kWorkloads[w].goal;
     allMet &= met;
-    std::printf("%-36s %12.4f %12.4f %8.2f %5.1fx %s\n", kWorkloads[w].name, ours[w], theirs[w], ratio,
-                kWorkloads[w].goal, met ? "" : "(goal missed)");
+    std::printf("%-36s %12.4f %12.4f %8.2f %5.1fx %s\n", kWorkloads[w].name, ours[w], theirs[w],
+                ratio, kWorkloads[w].goal, met ? "" : "(goal missed)");
   }
   return allMet ? 0 : 2;
 }

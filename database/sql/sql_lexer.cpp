@@ -8,7 +8,8 @@ namespace {
 bool isLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool endsWord(unsigned char c) {
-  return c < 0x21 || c == '(' || c == ')' || c == ',' || c == '.' || c == '<' || c == '=' || c == '>';
+  return c < 0x21 || c == '(' || c == ')' || c == ',' || c == '.' || c == '<' || c == '=' ||
+         c == '>';
 }
 
 }  // namespace
@@ -65,10 +66,18 @@ Token Lexer::scan() {
     return t;
   };
   switch (c) {
-    case '(': case ')': case ',': case '.': case '=': return punctuation(1);
-    case '<': return punctuation(at_ + 1 < n && (text_[at_ + 1] == '=' || text_[at_ + 1] == '>') ? 2 : 1);
-    case '>': return punctuation(at_ + 1 < n && text_[at_ + 1] == '=' ? 2 : 1);
-    case '\'': case '"': {
+    case '(':
+    case ')':
+    case ',':
+    case '.':
+    case '=':
+      return punctuation(1);
+    case '<':
+      return punctuation(at_ + 1 < n && (text_[at_ + 1] == '=' || text_[at_ + 1] == '>') ? 2 : 1);
+    case '>':
+      return punctuation(at_ + 1 < n && text_[at_ + 1] == '=' ? 2 : 1);
+    case '\'':
+    case '"': {
       t.kind = TokenKind::kString;
       t.quote = c;
       ++at_;
@@ -96,7 +105,8 @@ Token Lexer::scan() {
       t.raw = text_.substr(start, at_ - start);
       return t;
     }
-    default: break;
+    default:
+      break;
   }
   if (c == '-' || isDigit(static_cast<unsigned char>(c))) {
     t.kind = TokenKind::kNumber;

@@ -17,7 +17,9 @@ struct Token {
   std::string raw;   // as written (strings with their quotes)
   char quote = 0;    // ' or " for strings
 
-  bool is(const char* punctuation) const { return kind == TokenKind::kPunctuation && text == punctuation; }
+  bool is(const char* punctuation) const {
+    return kind == TokenKind::kPunctuation && text == punctuation;
+  }
   // A word equal to `keyword` ignoring case.
   bool isKeyword(const char* keyword) const;
 };

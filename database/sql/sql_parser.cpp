@@ -1,7 +1,7 @@
 #include "sql_parser.h"
 
-#include "sql_lexer.h"
 #include "database/storage/value_types.h"
+#include "sql_lexer.h"
 
 namespace quil::db::sql {
 namespace {
@@ -22,7 +22,9 @@ class Parser {
   bool expectKeyword(const char* keyword, const char* message) {
     return lexer_.next().isKeyword(keyword) || syntax(message);
   }
-  bool expectPunctuation(const char* p, const char* message) { return lexer_.next().is(p) || syntax(message); }
+  bool expectPunctuation(const char* p, const char* message) {
+    return lexer_.next().is(p) || syntax(message);
+  }
   bool acceptKeyword(const char* keyword) {
     if (!lexer_.peek().isKeyword(keyword)) return false;
     lexer_.next();
@@ -113,15 +115,22 @@ bool Parser::selectItem(SelectItem* out) {
     if (probe.peek().is("(")) {
       const Token function = lexer_.next();
       lexer_.next();
-      if (function.isKeyword("count")) out->aggregate = Aggregate::kCount;
-      else if (function.isKeyword("avg")) out->aggregate = Aggregate::kAvg;
-      else if (function.isKeyword("sum")) out->aggregate = Aggregate::kSum;
-      else if (function.isKeyword("min")) out->aggregate = Aggregate::kMin;
-      else if (function.isKeyword("max")) out->aggregate = Aggregate::kMax;
-      else return fail(kErrorInvalidName, "Unsupported SELECT function");
+      if (function.isKeyword("count"))
+        out->aggregate = Aggregate::kCount;
+      else if (function.isKeyword("avg"))
+        out->aggregate = Aggregate::kAvg;
+      else if (function.isKeyword("sum"))
+        out->aggregate = Aggregate::kSum;
+      else if (function.isKeyword("min"))
+        out->aggregate = Aggregate::kMin;
+      else if (function.isKeyword("max"))
+        out->aggregate = Aggregate::kMax;
+      else
+        return fail(kErrorInvalidName, "Unsupported SELECT function");
       if (out->aggregate == Aggregate::kCount) {
         const Token arg = lexer_.next();
-        if (arg.kind != TokenKind::kWord || arg.text != "*") return fail(kErrorInvalidName, "Only COUNT(*) supported");
+        if (arg.kind != TokenKind::kWord || arg.text != "*")
+          return fail(kErrorInvalidName, "Only COUNT(*) supported");
         out->column.column = "*";
       } else if (!columnRef(&out->column, false, kErrorInvalidName, "Invalid column/table name")) {
         return false;
@@ -144,7 +153,8 @@ bool Parser::select(SelectStatement* out) {
     FromItem from;
     if (!name(&from.table, kErrorInvalidName, "Invalid table name")) return false;
     const Token& next = lexer_.peek();
-    if (nameToken(next) && !next.isKeyword("where") && !next.isKeyword("order") && !next.isKeyword("group")) {
+    if (nameToken(next) && !next.isKeyword("where") && !next.isKeyword("order") &&
+        !next.isKeyword("group")) {
       from.alias = lexer_.next().text;
     } else {
       from.alias = from.table;
@@ -159,8 +169,10 @@ bool Parser::select(SelectStatement* out) {
   } else if (acceptKeyword("group")) {
     if (!expectKeyword("by", "Expecting 'BY'")) return false;
     out->hasGroupBy = true;
-    if (!columnRef(&out->groupBy, false, kErrorInvalidName, "Invalid GROUP BY column")) return false;
-    if (lexer_.peek().is(",")) return fail(kErrorInvalidName, "Only single GROUP BY columns currently supported");
+    if (!columnRef(&out->groupBy, false, kErrorInvalidName, "Invalid GROUP BY column"))
+      return false;
+    if (lexer_.peek().is(","))
+      return fail(kErrorInvalidName, "Only single GROUP BY columns currently supported");
     if (lexer_.peek().isKeyword("order"))
       return fail(kErrorInvalidName, "ORDER BY can't be used in conjunction with GROUP BY");
   }
@@ -176,7 +188,8 @@ bool Parser::sortItems(SelectStatement* out) {
       const Token number = lexer_.next();
       int64_t index = 0;
       for (char c : number.text) {
-        if (c < '0' || c > '9' || index > 100000) return fail(kErrorInvalidName, "Invalid column index");
+        if (c < '0' || c > '9' || index > 100000)
+          return fail(kErrorInvalidName, "Invalid column index");
         index = index * 10 + (c - '0');
       }
       if (index < 1 || index > int64_t(out->items.size()))
@@ -185,23 +198,33 @@ bool Parser::sortItems(SelectStatement* out) {
     } else if (!columnRef(&item.column, false, kErrorInvalidName, message)) {
       return false;
     }
-    if (acceptKeyword("desc")) item.descending = true;
-    else acceptKeyword("asc");
+    if (acceptKeyword("desc"))
+      item.descending = true;
+    else
+      acceptKeyword("asc");
     out->orderBy.push_back(std::move(item));
   } while (accept(","));
   return true;
 }
 
 bool Parser::comparison(Comparison* out) {
-  if (!columnRef(&out->left, false, kErrorInvalidName, "Invalid column/table identifier")) return false;
+  if (!columnRef(&out->left, false, kErrorInvalidName, "Invalid column/table identifier"))
+    return false;
   const Token op = lexer_.next();
-  if (op.is("=")) out->op = CompareOp::kEqual;
-  else if (op.is("<")) out->op = CompareOp::kLess;
-  else if (op.is(">")) out->op = CompareOp::kGreater;
-  else if (op.is("<=")) out->op = CompareOp::kLessEqual;
-  else if (op.is(">=")) out->op = CompareOp::kGreaterEqual;
-  else if (op.is("<>")) out->op = CompareOp::kNotEqual;
-  else if (op.isKeyword("like")) out->op = CompareOp::kLike;
+  if (op.is("="))
+    out->op = CompareOp::kEqual;
+  else if (op.is("<"))
+    out->op = CompareOp::kLess;
+  else if (op.is(">"))
+    out->op = CompareOp::kGreater;
+  else if (op.is("<="))
+    out->op = CompareOp::kLessEqual;
+  else if (op.is(">="))
+    out->op = CompareOp::kGreaterEqual;
+  else if (op.is("<>"))
+    out->op = CompareOp::kNotEqual;
+  else if (op.isKeyword("like"))
+    out->op = CompareOp::kLike;
   else if (op.isKeyword("not")) {
     if (!lexer_.next().isKeyword("like")) return fail(kErrorInvalidName, "Invalid operator");
     out->op = CompareOp::kNotLike;
@@ -231,35 +254,50 @@ bool Parser::condition(Condition* out) {
     Comparison c;
     if (!comparison(&c)) return false;
     out->terms.push_back(std::move(c));
-    if (acceptKeyword("and")) out->connectors.push_back(CompareOp::kAnd);
-    else if (acceptKeyword("or")) out->connectors.push_back(CompareOp::kOr);
-    else return true;
+    if (acceptKeyword("and"))
+      out->connectors.push_back(CompareOp::kAnd);
+    else if (acceptKeyword("or"))
+      out->connectors.push_back(CompareOp::kOr);
+    else
+      return true;
   }
 }
 
 bool Parser::columnType(uint8_t* type, bool allowAll) {
   const Token t = lexer_.next();
-  if (t.isKeyword("smallint")) *type = kSmallIntValue;
-  else if (t.isKeyword("integer")) *type = kIntegerValue;
-  else if (t.isKeyword("float")) *type = kFloatValue;
-  else if (t.isKeyword("double")) *type = kDoubleValue;
-  else if (t.isKeyword("date")) *type = kDateValue;
-  else if (t.isKeyword("time")) *type = kTimeValue;
-  else if (t.isKeyword("timestamp")) *type = kTimestampValue;
-  else if (allowAll && t.isKeyword("boolean")) *type = kBooleanValue;
+  if (t.isKeyword("smallint"))
+    *type = kSmallIntValue;
+  else if (t.isKeyword("integer"))
+    *type = kIntegerValue;
+  else if (t.isKeyword("float"))
+    *type = kFloatValue;
+  else if (t.isKeyword("double"))
+    *type = kDoubleValue;
+  else if (t.isKeyword("date"))
+    *type = kDateValue;
+  else if (t.isKeyword("time"))
+    *type = kTimeValue;
+  else if (t.isKeyword("timestamp"))
+    *type = kTimestampValue;
+  else if (allowAll && t.isKeyword("boolean"))
+    *type = kBooleanValue;
   else if (t.isKeyword("char") || t.isKeyword("character") || t.isKeyword("varchar")) {
     *type = kTextValue;
     if (accept("(")) {
       const Token length = lexer_.next();
-      if (length.kind != TokenKind::kNumber || length.text.find_first_not_of("0123456789") != std::string::npos)
+      if (length.kind != TokenKind::kNumber ||
+          length.text.find_first_not_of("0123456789") != std::string::npos)
         return fail(kErrorInvalidName, "Invalid field constraint");
       return expectPunctuation(")", "Expecting ')'");
     }
   } else if (allowAll && t.isKeyword("long")) {
     const Token second = lexer_.next();
-    if (second.isKeyword("varchar")) *type = kLongTextValue;
-    else if (second.isKeyword("varbinary")) *type = kLongBinaryValue;
-    else return syntax("Expecting field type");
+    if (second.isKeyword("varchar"))
+      *type = kLongTextValue;
+    else if (second.isKeyword("varbinary"))
+      *type = kLongBinaryValue;
+    else
+      return syntax("Expecting field type");
   } else {
     return syntax("Expecting field type");
   }
@@ -274,12 +312,14 @@ bool Parser::createTable(Statement* out) {
   if (!expectPunctuation("(", "Expecting '('")) return false;
   for (;;) {
     if (acceptKeyword("primary")) {
-      if (!expectKeyword("key", "Expecting 'KEY'") || !expectPunctuation("(", "Expecting '('")) return false;
+      if (!expectKeyword("key", "Expecting 'KEY'") || !expectPunctuation("(", "Expecting '('"))
+        return false;
       do {
         std::string column;
         if (!name(&column, kErrorInvalidName, "Invalid column")) return false;
         size_t position = 0;
-        while (position < out->columns.size() && !equalNames(out->columns[position].name, column)) ++position;
+        while (position < out->columns.size() && !equalNames(out->columns[position].name, column))
+          ++position;
         if (position == out->columns.size()) return fail(kErrorInvalidName, "Invalid column");
         if (position >= 256) return fail(kErrorInvalidName, "Too many columns");
         out->keyPositions.push_back(uint32_t(position));
@@ -287,7 +327,8 @@ bool Parser::createTable(Statement* out) {
       if (!expectPunctuation(")", "Expecting ')'")) return false;
     } else {
       ColumnDefinition column;
-      if (!name(&column.name, kErrorInvalidName, "Invalid column name") || !columnType(&column.type, true))
+      if (!name(&column.name, kErrorInvalidName, "Invalid column name") ||
+          !columnType(&column.type, true))
         return false;
       if (acceptKeyword("not")) {
         if (!expectKeyword("null", "Expecting 'NULL'")) return false;
@@ -299,7 +340,8 @@ bool Parser::createTable(Statement* out) {
     if (separator.is(")")) break;
     if (!separator.is(",")) return syntax("Expecting ',' or ')'");
   }
-  if (out->columns.empty()) return fail(kErrorUnknownColumn, "CREATE TABLE requires at least one column defined");
+  if (out->columns.empty())
+    return fail(kErrorUnknownColumn, "CREATE TABLE requires at least one column defined");
   return true;
 }
 
@@ -311,7 +353,9 @@ bool Parser::alterTable(Statement* out) {
   if (!expectKeyword("add", "Expecting 'ADD'")) return false;
   acceptKeyword("column");
   ColumnDefinition column;
-  if (!name(&column.name, kErrorInvalidName, "Invalid column name") || !columnType(&column.type, false)) return false;
+  if (!name(&column.name, kErrorInvalidName, "Invalid column name") ||
+      !columnType(&column.type, false))
+    return false;
   if (acceptKeyword("not")) {
     if (!expectKeyword("null", "Expecting 'NULL'")) return false;
     column.nullable = false;
@@ -333,15 +377,19 @@ bool Parser::insert(Statement* out) {
     columns.push_back(std::move(column));
   } while (accept(","));
   if (!expectPunctuation(")", "Expecting ')'")) return false;
-  if (!expectKeyword("values", "Expecting 'VALUES'") || !expectPunctuation("(", "Expecting '('")) return false;
+  if (!expectKeyword("values", "Expecting 'VALUES'") || !expectPunctuation("(", "Expecting '('"))
+    return false;
   std::vector<std::string> values;
   do {
     const Token value = lexer_.next();
-    if (value.kind == TokenKind::kEnd || value.kind == TokenKind::kPunctuation) return syntax("Expecting a value");
-    values.push_back(value.kind == TokenKind::kString && value.quote == '\'' ? value.text : value.raw);
+    if (value.kind == TokenKind::kEnd || value.kind == TokenKind::kPunctuation)
+      return syntax("Expecting a value");
+    values.push_back(value.kind == TokenKind::kString && value.quote == '\'' ? value.text
+                                                                             : value.raw);
   } while (accept(","));
   if (!expectPunctuation(")", "Expecting ')'")) return false;
-  if (columns.size() != values.size()) return fail(kErrorMismatchedInsert, "Mismatched INSERT columns");
+  if (columns.size() != values.size())
+    return fail(kErrorMismatchedInsert, "Mismatched INSERT columns");
   for (size_t i = 0; i < columns.size(); ++i) out->assignments.emplace_back(columns[i], values[i]);
   return true;
 }
@@ -356,9 +404,10 @@ bool Parser::update(Statement* out) {
     if (!name(&column, kErrorInvalidName, "Invalid column name")) return false;
     if (!expectPunctuation("=", "Expecting '='")) return false;
     const Token value = lexer_.next();
-    if (value.kind == TokenKind::kEnd || value.kind == TokenKind::kPunctuation) return syntax("Expecting a value");
-    out->assignments.emplace_back(column, value.kind == TokenKind::kString && value.quote == '\'' ? value.text
-                                                                                                  : value.raw);
+    if (value.kind == TokenKind::kEnd || value.kind == TokenKind::kPunctuation)
+      return syntax("Expecting a value");
+    out->assignments.emplace_back(
+        column, value.kind == TokenKind::kString && value.quote == '\'' ? value.text : value.raw);
   } while (accept(","));
   if (acceptKeyword("where")) return condition(&out->where);
   return true;

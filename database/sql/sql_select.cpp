@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "database/storage/key_encoding.h"
-
 #include "database/tables/table_cursor.h"
 #include "sql_lexer.h"
 #include "sql_session.h"
@@ -110,7 +109,8 @@ void sortRows(const RowOrder& order, std::vector<Row>* rows) {
   for (size_t r = 0; r < rows->size(); ++r) {
     std::string& key = keyed[r].first;
     const Row& row = (*rows)[r];
-    for (const auto& [column, descending] : order.keys) appendSortComponent(key, row[column], descending);
+    for (const auto& [column, descending] : order.keys)
+      appendSortComponent(key, row[column], descending);
     for (const Value& v : row) appendSortComponent(key, v, false);
     keyed[r].second = r;
   }
@@ -123,18 +123,25 @@ void sortRows(const RowOrder& order, std::vector<Row>* rows) {
 
 const char* aggregateName(Aggregate a) {
   switch (a) {
-    case Aggregate::kCount: return "count";
-    case Aggregate::kAvg: return "avg";
-    case Aggregate::kSum: return "sum";
-    case Aggregate::kMin: return "min";
-    case Aggregate::kMax: return "max";
-    default: return "";
+    case Aggregate::kCount:
+      return "count";
+    case Aggregate::kAvg:
+      return "avg";
+    case Aggregate::kSum:
+      return "sum";
+    case Aggregate::kMin:
+      return "min";
+    case Aggregate::kMax:
+      return "max";
+    default:
+      return "";
   }
 }
 
 class SelectRun {
  public:
-  SelectRun(TableDatabase& db, const SqlLimits& limits, SqlError* error) : db_(db), limits_(limits), error_(error) {}
+  SelectRun(TableDatabase& db, const SqlLimits& limits, SqlError* error)
+      : db_(db), limits_(limits), error_(error) {}
   bool run(const SelectStatement& s, ResultSet* out);
 
  private:
@@ -187,7 +194,8 @@ bool SelectRun::bindItems(const SelectStatement& s) {
     if (item.aggregate == Aggregate::kNone && item.column.column == "*") {
       bool matched = false;
       for (size_t l = 0; l < levels_.size(); ++l) {
-        if (!item.column.table.empty() && !equalNames(item.column.table, levels_[l].from->alias)) continue;
+        if (!item.column.table.empty() && !equalNames(item.column.table, levels_[l].from->alias))
+          continue;
         matched = true;
         for (const ColumnSchema& c : levels_[l].table->columns) {
           OutputColumn out;
@@ -205,9 +213,9 @@ bool SelectRun::bindItems(const SelectStatement& s) {
       out.name = "count(*)";
     } else {
       if (!bindColumn(item.column, &out.source)) return false;
-      out.name = item.aggregate == Aggregate::kNone
-                     ? item.column.written()
-                     : std::string(aggregateName(item.aggregate)) + "(" + item.column.written() + ")";
+      out.name = item.aggregate == Aggregate::kNone ? item.column.written()
+                                                    : std::string(aggregateName(item.aggregate)) +
+                                                          "(" + item.column.written() + ")";
     }
     columns_.push_back(std::move(out));
   }
@@ -259,7 +267,9 @@ bool SelectRun::openLevel(size_t level) {
   Level& l = levels_[level];
   RowFilter filter;
   int32_t root = -1;
-  auto add = [&](int32_t node) { root = root < 0 ? node : filter.addLogical(CompareOp::kAnd, node, root); };
+  auto add = [&](int32_t node) {
+    root = root < 0 ? node : filter.addLogical(CompareOp::kAnd, node, root);
+  };
   const int32_t here = int32_t(level);
   for (size_t i = 0; i < where_.size(); ++i) {
     if (!isConjunct(i)) continue;
@@ -269,9 +279,10 @@ bool SelectRun::openLevel(size_t level) {
     } else if (c.left.level == here && c.right.level == here) {
       add(filter.addColumnComparison(c.op, c.left.name, c.right.name));
     } else if (c.left.level == here && c.rightIsColumn && c.right.level < here) {
-      add(filter.addValueComparison(c.op, c.left.name, levels_[c.right.level].cursor->valueOf(c.right.number)));
-    } else if (c.rightIsColumn && c.right.level == here && c.left.level < here && c.op != CompareOp::kLike &&
-               c.op != CompareOp::kNotLike) {
+      add(filter.addValueComparison(c.op, c.left.name,
+                                    levels_[c.right.level].cursor->valueOf(c.right.number)));
+    } else if (c.rightIsColumn && c.right.level == here && c.left.level < here &&
+               c.op != CompareOp::kLike && c.op != CompareOp::kNotLike) {
       add(filter.addValueComparison(mirrored(c.op), c.right.name,
                                     levels_[c.left.level].cursor->valueOf(c.left.number)));
     }
@@ -287,7 +298,8 @@ bool SelectRun::openLevel(size_t level) {
 
 bool SelectRun::evaluate(const BoundComparison& c) {
   const Value& left = levels_[c.left.level].cursor->valueOf(c.left.number);
-  if (c.rightIsColumn) return compareValues(c.op, left, levels_[c.right.level].cursor->valueOf(c.right.number));
+  if (c.rightIsColumn)
+    return compareValues(c.op, left, levels_[c.right.level].cursor->valueOf(c.right.number));
   return compareWithLiteral(c.op, left, c.literal);
 }
 
@@ -308,7 +320,8 @@ bool SelectRun::collectRows() {
   for (;;) {
     TableCursor& cursor = *levels_[level].cursor;
     if (!cursor.moveNext()) {
-      if (cursor.lastError() != StorageError::kNone) return fail(db_.lastErrorCode(), db_.lastErrorMessage());
+      if (cursor.lastError() != StorageError::kNone)
+        return fail(db_.lastErrorCode(), db_.lastErrorMessage());
       if (level == 0) return true;
       --level;
       continue;
@@ -325,7 +338,8 @@ bool SelectRun::collectRows() {
       if (source.level >= 0) row[i] = levels_[source.level].cursor->valueOf(source.number);
     }
     for (const Level& l : levels_)
-      if (l.cursor->lastError() != StorageError::kNone) return fail(db_.lastErrorCode(), db_.lastErrorMessage());
+      if (l.cursor->lastError() != StorageError::kNone)
+        return fail(db_.lastErrorCode(), db_.lastErrorMessage());
     rows_.push_back(std::move(row));
   }
 }
@@ -338,7 +352,9 @@ void SelectRun::aggregate(int32_t groupColumn, std::vector<Row>* rows) {
   while (begin < rows->size()) {
     size_t end = begin + 1;
     if (groupColumn >= 0) {
-      while (end < rows->size() && sameForGrouping((*rows)[end][groupColumn], (*rows)[begin][groupColumn])) ++end;
+      while (end < rows->size() &&
+             sameForGrouping((*rows)[end][groupColumn], (*rows)[begin][groupColumn]))
+        ++end;
     } else {
       end = rows->size();
     }
@@ -364,10 +380,18 @@ void SelectRun::aggregate(int32_t groupColumn, std::vector<Row>* rows) {
       double value = 0;  // no contributing row
       if (n > 0) {
         switch (a) {
-          case Aggregate::kSum: value = sum; break;
-          case Aggregate::kAvg: value = sum / double(n); break;
-          case Aggregate::kMin: value = min; break;
-          default: value = max; break;
+          case Aggregate::kSum:
+            value = sum;
+            break;
+          case Aggregate::kAvg:
+            value = sum / double(n);
+            break;
+          case Aggregate::kMin:
+            value = min;
+            break;
+          default:
+            value = max;
+            break;
         }
       }
       result[c] = Value::fromDouble(value);
@@ -412,7 +436,8 @@ bool SelectRun::run(const SelectStatement& s, ResultSet* out) {
   }
   bool aggregates = false;
   for (const OutputColumn& c : columns_) aggregates |= c.aggregate != Aggregate::kNone;
-  if (aggregates && groupColumn < 0 && !order.keys.empty()) groupColumn = int32_t(order.keys.front().first);
+  if (aggregates && groupColumn < 0 && !order.keys.empty())
+    groupColumn = int32_t(order.keys.front().first);
 
   if (!collectRows()) return false;
   for (Level& l : levels_) l.cursor.reset();

@@ -41,14 +41,24 @@ bool SqlSession::select(const std::string& text, ResultSet* out) {
 
 bool SqlSession::run(const Statement& s) {
   switch (s.kind) {
-    case StatementKind::kCommit: db_.commit(); return tableResult();
-    case StatementKind::kRollback: db_.rollback(); return tableResult();
-    case StatementKind::kCreateTable: return createTable(s);
-    case StatementKind::kAlterTable: return alterTable(s);
-    case StatementKind::kInsert: return insert(s);
-    case StatementKind::kUpdate: return update(s);
-    case StatementKind::kDelete: return remove(s);
-    case StatementKind::kSelect: break;
+    case StatementKind::kCommit:
+      db_.commit();
+      return tableResult();
+    case StatementKind::kRollback:
+      db_.rollback();
+      return tableResult();
+    case StatementKind::kCreateTable:
+      return createTable(s);
+    case StatementKind::kAlterTable:
+      return alterTable(s);
+    case StatementKind::kInsert:
+      return insert(s);
+    case StatementKind::kUpdate:
+      return update(s);
+    case StatementKind::kDelete:
+      return remove(s);
+    case StatementKind::kSelect:
+      break;
   }
   return fail(kErrorInternal, "Internal validation error");
 }
@@ -75,7 +85,8 @@ bool SqlSession::filterFor(const std::string& table, const Condition& where, Row
   const TableSchema* schema = db_.findTable(table);
   if (!schema) return fail(kErrorUnknownTable, "Invalid table " + table);
   auto check = [&](const ColumnRef& ref) {
-    if (!ref.table.empty() && !equalNames(ref.table, table)) return fail(kErrorUnknownColumn, "Unknown column: " + ref.written());
+    if (!ref.table.empty() && !equalNames(ref.table, table))
+      return fail(kErrorUnknownColumn, "Unknown column: " + ref.written());
     return true;
   };
   // Built from the last comparison back, so that the tree groups to the right.
@@ -83,14 +94,16 @@ bool SqlSession::filterFor(const std::string& table, const Condition& where, Row
   for (size_t i = where.terms.size(); i-- > 0;) {
     const Comparison& c = where.terms[i];
     if (!check(c.left) || (c.rightIsColumn && !check(c.right))) return false;
-    const int32_t leaf = c.rightIsColumn ? out->addColumnComparison(c.op, c.left.column, c.right.column)
-                                         : out->addComparison(c.op, c.left.column, c.literal);
+    const int32_t leaf = c.rightIsColumn
+                             ? out->addColumnComparison(c.op, c.left.column, c.right.column)
+                             : out->addComparison(c.op, c.left.column, c.literal);
     node = node < 0 ? leaf : out->addLogical(where.connectors[i], leaf, node);
   }
   out->setRoot(node);
   std::string unknown;
   RowFilter probe = *out;
-  if (!probe.bind(*schema, &unknown)) return fail(kErrorUnknownColumn, "Unknown column: " + unknown);
+  if (!probe.bind(*schema, &unknown))
+    return fail(kErrorUnknownColumn, "Unknown column: " + unknown);
   return true;
 }
 

@@ -29,7 +29,8 @@ struct SqlLimits {
 
 class SqlSession {
  public:
-  explicit SqlSession(TableDatabase& db, SqlLimits limits = SqlLimits()) : db_(db), limits_(limits) {}
+  explicit SqlSession(TableDatabase& db, SqlLimits limits = SqlLimits())
+      : db_(db), limits_(limits) {}
 
   // Runs a statement that returns no rows (a SELECT is run and its rows
   // dropped). False when it failed.

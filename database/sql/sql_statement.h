@@ -62,16 +62,26 @@ struct SelectStatement {
   ColumnRef groupBy;
 };
 
-enum class StatementKind { kSelect, kCreateTable, kAlterTable, kInsert, kUpdate, kDelete, kCommit, kRollback };
+enum class StatementKind {
+  kSelect,
+  kCreateTable,
+  kAlterTable,
+  kInsert,
+  kUpdate,
+  kDelete,
+  kCommit,
+  kRollback
+};
 
 struct Statement {
   StatementKind kind = StatementKind::kSelect;
   SelectStatement select;
-  std::string table;                              // every statement but SELECT, COMMIT, ROLLBACK
-  std::vector<ColumnDefinition> columns;          // CREATE TABLE, ALTER TABLE (one)
-  std::vector<uint32_t> keyPositions;             // CREATE TABLE
-  std::vector<std::pair<std::string, std::string>> assignments;  // INSERT (column, value), UPDATE SET
-  Condition where;                                // UPDATE, DELETE
+  std::string table;                      // every statement but SELECT, COMMIT, ROLLBACK
+  std::vector<ColumnDefinition> columns;  // CREATE TABLE, ALTER TABLE (one)
+  std::vector<uint32_t> keyPositions;     // CREATE TABLE
+  std::vector<std::pair<std::string, std::string>>
+      assignments;  // INSERT (column, value), UPDATE SET
+  Condition where;  // UPDATE, DELETE
 };
 
 }  // namespace quil::db::sql

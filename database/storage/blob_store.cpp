@@ -30,8 +30,8 @@ Key blobKey(uint32_t identifier) {
 }
 
 // Reads the piece `identifier` through `cursor`: its kind and bytes.
-StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind, const uint8_t** data,
-                       uint32_t* length) {
+StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind,
+                       const uint8_t** data, uint32_t* length) {
   bool found, exact;
   StorageError e = cursor.seek(blobKey(identifier), &found, &exact);
   if (e != StorageError::kNone) return e;
@@ -39,7 +39,8 @@ StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind, 
   uint32_t recordLength;
   const uint8_t* record = cursor.currentRecord(&recordLength);
   ColumnValue value;
-  if (!readColumn(record, recordLength, kPieceColumn, &value) || value.type != kBinaryValue || value.length < 4)
+  if (!readColumn(record, recordLength, kPieceColumn, &value) || value.type != kBinaryValue ||
+      value.length < 4)
     return StorageError::kDamaged;
   *kind = readBE32(value.data);
   *data = value.data + 4;
@@ -73,7 +74,8 @@ StorageError walkBlob(TreeCursor& cursor, uint32_t identifier, uint64_t sizeLimi
       if (total > sizeLimit) return StorageError::kDamaged;
       return visit(id, data, length);
     }
-    if (kind != kDirectoryPiece || length % 8 != 0 || (listed && expectedLength != 0)) return StorageError::kDamaged;
+    if (kind != kDirectoryPiece || length % 8 != 0 || (listed && expectedLength != 0))
+      return StorageError::kDamaged;
     if (std::find(seen.begin(), seen.end(), id) != seen.end() || open.size() >= kMaxNesting)
       return StorageError::kDamaged;
     seen.push_back(id);
@@ -113,7 +115,8 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
   std::vector<uint32_t> stored;
   std::vector<uint8_t> value;
 
-  auto storePiece = [&](uint32_t kind, const uint8_t* data, uint32_t length, uint32_t* id) -> StorageError {
+  auto storePiece = [&](uint32_t kind, const uint8_t* data, uint32_t length,
+                        uint32_t* id) -> StorageError {
     StorageError s = nextRecordIdentifier(id);
     if (s != StorageError::kNone) return s;
     value.resize(4 + size_t(length));
@@ -159,7 +162,8 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
     TreeCursor cursor(this, tree, Key(), {});
     for (uint32_t id : stored) {
       bool found, exact;
-      if (cursor.seek(blobKey(id), &found, &exact) == StorageError::kNone && exact) cursor.deleteCurrent();
+      if (cursor.seek(blobKey(id), &found, &exact) == StorageError::kNone && exact)
+        cursor.deleteCurrent();
     }
   }
   return e;
@@ -188,10 +192,11 @@ StorageError DatabaseFile::deleteBlob(uint32_t identifier) {
   if (e != StorageError::kNone) return e;
   TreeCursor cursor(this, tree, Key(), {});
   std::vector<uint32_t> pieces;
-  e = walkBlob(cursor, identifier, uint64_t(pageCount_) * kPageSize, [&](uint32_t id, const uint8_t*, uint32_t) {
-    pieces.push_back(id);
-    return StorageError::kNone;
-  });
+  e = walkBlob(cursor, identifier, uint64_t(pageCount_) * kPageSize,
+               [&](uint32_t id, const uint8_t*, uint32_t) {
+                 pieces.push_back(id);
+                 return StorageError::kNone;
+               });
   for (size_t i = 0; i < pieces.size() && e == StorageError::kNone; ++i) {
     bool found, exact;
     e = cursor.seek(blobKey(pieces[i]), &found, &exact);

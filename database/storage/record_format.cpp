@@ -6,8 +6,16 @@ namespace quil::db {
 
 bool isStorableType(uint8_t type) {
   switch (type) {
-    case kSmallIntValue: case kIntegerValue: case kTextValue: case kFloatValue: case kDoubleValue:
-    case kDateValue: case kTimeValue: case kBooleanValue: case kBinaryValue: case kLongTextValue:
+    case kSmallIntValue:
+    case kIntegerValue:
+    case kTextValue:
+    case kFloatValue:
+    case kDoubleValue:
+    case kDateValue:
+    case kTimeValue:
+    case kBooleanValue:
+    case kBinaryValue:
+    case kLongTextValue:
     case kLongBinaryValue:
       return true;
     default:
@@ -17,12 +25,22 @@ bool isStorableType(uint8_t type) {
 
 uint32_t fixedValueLength(uint8_t type) {
   switch (type) {
-    case kSmallIntValue: return 2;
-    case kIntegerValue: case kFloatValue: case kLongTextValue: case kLongBinaryValue: return 4;
-    case kDoubleValue: return 8;
-    case kDateValue: case kTimeValue: return 6;
-    case kBooleanValue: return 1;
-    default: return 0;
+    case kSmallIntValue:
+      return 2;
+    case kIntegerValue:
+    case kFloatValue:
+    case kLongTextValue:
+    case kLongBinaryValue:
+      return 4;
+    case kDoubleValue:
+      return 8;
+    case kDateValue:
+    case kTimeValue:
+      return 6;
+    case kBooleanValue:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -32,7 +50,8 @@ namespace {
 // an entry does not parse; `malformed` tells which.
 class EntryReader {
  public:
-  EntryReader(const uint8_t* record, uint32_t length) : record_(record), length_(length), at_(kLeafEntries) {
+  EntryReader(const uint8_t* record, uint32_t length)
+      : record_(record), length_(length), at_(kLeafEntries) {
     malformed = length < kLeafEntries;
   }
 

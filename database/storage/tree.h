@@ -17,8 +17,8 @@ struct Tree {
   std::string name;
   uint32_t root = 0;
   uint32_t leafKind = kTableLeaf;
-  bool gone = false;            // its creation was rolled back
-  uint64_t checkedAt = 0;       // the rollback count when `root` was last read from the catalog
+  bool gone = false;       // its creation was rolled back
+  uint64_t checkedAt = 0;  // the rollback count when `root` was last read from the catalog
   uint32_t catalogPageHint = kNoPage;  // where its catalog record was last found
 
   bool isCatalog() const { return leafKind == kCatalogLeaf; }

@@ -77,7 +77,8 @@ class TreeCursor {
   Key seekKey_;
   uint64_t seekVersion_ = 0;
   Key scratch_;
-  uint32_t leafSteps_ = 0;  // leaves entered since the last positioning: a bound against looping files
+  uint32_t leafSteps_ =
+      0;  // leaves entered since the last positioning: a bound against looping files
 };
 
 }  // namespace quil::db

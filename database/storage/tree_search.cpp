@@ -15,7 +15,8 @@ const std::vector<uint16_t>& recordOffsets(CachedPage* page) {
   return page->recordOffsets;
 }
 
-StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch, size_t* index) {
+StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch,
+                        size_t* index) {
   const std::vector<uint16_t>& offsets = recordOffsets(page);
   const bool interior = page->kind() == kInteriorNode;
   size_t low = 0, high = offsets.size();
@@ -32,8 +33,10 @@ StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, K
       if (e != StorageError::kNone) return e;
       order = compareKeys(scratch.data(), scratch.size(), key.data(), key.size());
     }
-    if (order < 0) low = middle + 1;
-    else high = middle;
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
   }
   *index = low;
   return StorageError::kNone;
@@ -64,8 +67,8 @@ StorageError leftmostFrom(DatabaseFile& db, const Tree& tree, uint32_t number, P
 
 }  // namespace
 
-StorageError descend(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Key& key, Path* path,
-                     Key& scratch) {
+StorageError descend(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Key& key,
+                     Path* path, Key& scratch) {
   path->clear();
   uint32_t number = tree.root;
   while (path->size() < kMaxTreeDepth) {
@@ -107,7 +110,8 @@ StorageError nextLeaf(DatabaseFile& db, const Tree& tree, Path* path, bool* move
     const uint32_t next = level.offset + recordLength(p->bytes + level.offset);
     if (next < kPageHeaderSize + p->used()) {
       level.offset = next;
-      const StorageError e = leftmostFrom(db, tree, readBE32(p->bytes + next + kInteriorChild), path);
+      const StorageError e =
+          leftmostFrom(db, tree, readBE32(p->bytes + next + kInteriorChild), path);
       if (e != StorageError::kNone) return e;
       *moved = true;
       return StorageError::kNone;

@@ -32,13 +32,14 @@ const std::vector<uint16_t>& recordOffsets(CachedPage* page);
 
 // The index of the first record whose key is at or after `key` (the record
 // count when there is none). Leaf records are keyed by `rule`.
-StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch, size_t* index);
+StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch,
+                        size_t* index);
 
 // Descends from the tree's root to the leaf where `key` belongs; the path is
 // root first and ends with the leaf and the offset of its first record at or
 // after `key` (the end of its records when there is none).
-StorageError descend(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Key& key, Path* path,
-                     Key& scratch);
+StorageError descend(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Key& key,
+                     Path* path, Key& scratch);
 
 // Descends from the tree's root along first entries to the leftmost leaf.
 StorageError descendLeftmost(DatabaseFile& db, const Tree& tree, Path* path);

@@ -10,13 +10,20 @@ namespace {
 
 bool holds(CompareOp op, int c) {
   switch (op) {
-    case CompareOp::kEqual: return c == 0;
-    case CompareOp::kLess: return c < 0;
-    case CompareOp::kGreater: return c > 0;
-    case CompareOp::kLessEqual: return c <= 0;
-    case CompareOp::kGreaterEqual: return c >= 0;
-    case CompareOp::kNotEqual: return c != 0;
-    default: return false;
+    case CompareOp::kEqual:
+      return c == 0;
+    case CompareOp::kLess:
+      return c < 0;
+    case CompareOp::kGreater:
+      return c > 0;
+    case CompareOp::kLessEqual:
+      return c <= 0;
+    case CompareOp::kGreaterEqual:
+      return c >= 0;
+    case CompareOp::kNotEqual:
+      return c != 0;
+    default:
+      return false;
   }
 }
 
@@ -45,11 +52,16 @@ bool segmentAt(const std::string& value, size_t at, const char* segment, size_t 
 
 CompareOp mirrored(CompareOp op) {
   switch (op) {
-    case CompareOp::kLess: return CompareOp::kGreater;
-    case CompareOp::kGreater: return CompareOp::kLess;
-    case CompareOp::kLessEqual: return CompareOp::kGreaterEqual;
-    case CompareOp::kGreaterEqual: return CompareOp::kLessEqual;
-    default: return op;
+    case CompareOp::kLess:
+      return CompareOp::kGreater;
+    case CompareOp::kGreater:
+      return CompareOp::kLess;
+    case CompareOp::kLessEqual:
+      return CompareOp::kGreaterEqual;
+    case CompareOp::kGreaterEqual:
+      return CompareOp::kLessEqual;
+    default:
+      return op;
   }
 }
 
@@ -57,13 +69,21 @@ Literal prepareLiteral(const std::string& text, uint8_t type) {
   Literal literal;
   literal.text = text;
   switch (type) {
-    case kSmallIntValue: case kIntegerValue: case kFloatValue: case kDoubleValue:
+    case kSmallIntValue:
+    case kIntegerValue:
+    case kFloatValue:
+    case kDoubleValue:
       literal.numeric = true;
       literal.number = parseNumber(text);
       break;
-    case kDateValue: literal.fieldsValid = parseDateText(text, literal.fields); break;
-    case kTimeValue: literal.fieldsValid = parseTimeText(text, literal.fields); break;
-    default: break;
+    case kDateValue:
+      literal.fieldsValid = parseDateText(text, literal.fields);
+      break;
+    case kTimeValue:
+      literal.fieldsValid = parseTimeText(text, literal.fields);
+      break;
+    default:
+      break;
   }
   return literal;
 }
@@ -121,7 +141,8 @@ bool likeMatches(const std::string& value, const std::string& pattern) {
     const size_t length = end - segmentStart;
     if (last) {
       if (anchored) return value.size() - at == length && segmentAt(value, at, segment, length);
-      return value.size() - at >= length && segmentAt(value, value.size() - length, segment, length);
+      return value.size() - at >= length &&
+             segmentAt(value, value.size() - length, segment, length);
     }
     if (anchored) {
       if (value.size() - at < length || !segmentAt(value, at, segment, length)) return false;

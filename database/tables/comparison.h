@@ -31,7 +31,9 @@ enum class CompareOp : uint8_t {
 };
 
 inline bool isComparison(CompareOp op) { return uint8_t(op) <= uint8_t(CompareOp::kIsNotNull); }
-inline bool takesOperand(CompareOp op) { return op != CompareOp::kIsNull && op != CompareOp::kIsNotNull; }
+inline bool takesOperand(CompareOp op) {
+  return op != CompareOp::kIsNull && op != CompareOp::kIsNotNull;
+}
 
 // The operator seen from the other side: a < b is b > a.
 CompareOp mirrored(CompareOp op);

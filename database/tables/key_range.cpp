@@ -18,8 +18,14 @@ void appendComponent(Key& key, const Value& v) {
   stored.type = v.type;
   stored.data = bytes;
   switch (v.type) {
-    case kSmallIntValue: writeBE16(bytes, uint16_t(v.integer)); stored.length = 2; break;
-    case kIntegerValue: writeBE32(bytes, uint32_t(v.integer)); stored.length = 4; break;
+    case kSmallIntValue:
+      writeBE16(bytes, uint16_t(v.integer));
+      stored.length = 2;
+      break;
+    case kIntegerValue:
+      writeBE32(bytes, uint32_t(v.integer));
+      stored.length = 4;
+      break;
     case kDoubleValue: {
       uint64_t bits;
       std::memcpy(&bits, &v.number, 8);
@@ -72,8 +78,10 @@ void tighten(const FilterNode& node, uint8_t type, Bound* lower, Bound* upper, b
   if (op != CompareOp::kEqual && op != CompareOp::kLess && op != CompareOp::kLessEqual &&
       op != CompareOp::kGreater && op != CompareOp::kGreaterEqual)
     return;
-  const bool wantLower = op == CompareOp::kEqual || op == CompareOp::kGreater || op == CompareOp::kGreaterEqual;
-  const bool wantUpper = op == CompareOp::kEqual || op == CompareOp::kLess || op == CompareOp::kLessEqual;
+  const bool wantLower =
+      op == CompareOp::kEqual || op == CompareOp::kGreater || op == CompareOp::kGreaterEqual;
+  const bool wantUpper =
+      op == CompareOp::kEqual || op == CompareOp::kLess || op == CompareOp::kLessEqual;
   Value lo, hi;
   lo.type = hi.type = type;
   if (type == kSmallIntValue || type == kIntegerValue) {
@@ -82,14 +90,20 @@ void tighten(const FilterNode& node, uint8_t type, Bound* lower, Bound* upper, b
     double l = op == CompareOp::kGreater ? std::floor(x) + 1 : std::ceil(x);
     double h = op == CompareOp::kLess ? std::ceil(x) - 1 : std::floor(x);
     if (wantLower) {
-      if (l > max) *empty = true;
-      else if (l >= min) lo.integer = int64_t(l);
-      else lo.type = kNoValue;
+      if (l > max)
+        *empty = true;
+      else if (l >= min)
+        lo.integer = int64_t(l);
+      else
+        lo.type = kNoValue;
     }
     if (wantUpper) {
-      if (h < min) *empty = true;
-      else if (h <= max) hi.integer = int64_t(h);
-      else hi.type = kNoValue;
+      if (h < min)
+        *empty = true;
+      else if (h <= max)
+        hi.integer = int64_t(h);
+      else
+        hi.type = kNoValue;
     }
   } else if (type == kDoubleValue) {
     if (x == 0) return;  // 0 and -0 are equal but keyed apart
@@ -111,8 +125,8 @@ void tighten(const FilterNode& node, uint8_t type, Bound* lower, Bound* upper, b
 }
 
 bool rangeable(uint8_t type) {
-  return type == kSmallIntValue || type == kIntegerValue || type == kDoubleValue || type == kDateValue ||
-         type == kTimeValue;
+  return type == kSmallIntValue || type == kIntegerValue || type == kDoubleValue ||
+         type == kDateValue || type == kTimeValue;
 }
 
 }  // namespace

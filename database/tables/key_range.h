@@ -18,16 +18,17 @@ struct KeyRange {
   bool empty = false;  // no row can pass
   Key prefix;          // every row's key begins with it
   bool hasLower = false;
-  Key lower;           // the first key that can pass (begins with prefix)
+  Key lower;  // the first key that can pass (begins with prefix)
   bool hasUpper = false;
-  Key upper;           // no key after it (or after keys beginning with it) can pass
+  Key upper;  // no key after it (or after keys beginning with it) can pass
 };
 
 KeyRange planKeyRange(const TableSchema& table, const RowFilter& filter);
 
 // Whether a key lies beyond the range's upper bound.
 inline bool pastUpper(const KeyRange& range, const Key& key) {
-  return range.hasUpper && compareKeys(key.data(), key.size(), range.upper.data(), range.upper.size()) > 0 &&
+  return range.hasUpper &&
+         compareKeys(key.data(), key.size(), range.upper.data(), range.upper.size()) > 0 &&
          !keyStartsWith(key.data(), key.size(), range.upper.data(), range.upper.size());
 }
 

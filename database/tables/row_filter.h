@@ -23,7 +23,7 @@ struct FilterNode {
   std::string literal;            // the right operand as text
   bool rightIsColumn = false;     // the right operand is a column of the same table
   std::string rightColumn;
-  bool rightIsValue = false;      // the right operand is a value (from another table's row)
+  bool rightIsValue = false;  // the right operand is a value (from another table's row)
   Value rightValue;
   // Set by bind().
   int32_t number = -1;

@@ -11,11 +11,11 @@ namespace quil::db {
 constexpr size_t kMaxColumns = 256;
 
 struct ColumnSchema {
-  uint8_t number = 0;        // unique within the table, from 0 in order of definition
+  uint8_t number = 0;  // unique within the table, from 0 in order of definition
   std::string name;
-  bool nullable = true;      // false when declared NOT NULL
-  uint8_t type = 0;          // value type code
-  uint8_t keyPosition = 0;   // position in the primary key from 1; 0 outside it
+  bool nullable = true;     // false when declared NOT NULL
+  uint8_t type = 0;         // value type code
+  uint8_t keyPosition = 0;  // position in the primary key from 1; 0 outside it
 };
 
 struct TableSchema {

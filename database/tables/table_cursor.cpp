@@ -4,8 +4,8 @@
 
 namespace quil::db {
 
-TableCursor::TableCursor(TableDatabase& db, const TableSchema& table, std::vector<const ColumnSchema*> columns,
-                         RowFilter filter)
+TableCursor::TableCursor(TableDatabase& db, const TableSchema& table,
+                         std::vector<const ColumnSchema*> columns, RowFilter filter)
     : db_(db), table_(table), columns_(std::move(columns)), filter_(std::move(filter)) {
   size_t highest = 0;
   for (const ColumnSchema& c : table_.columns) highest = std::max<size_t>(highest, c.number);
@@ -34,8 +34,10 @@ StorageError TableCursor::start() {
   bool found, exact;
   e = tree_->seek(range_.lower, &found, &exact);
   if (e != StorageError::kNone) return e;
-  if (found) seekPending_ = true;
-  else finished_ = true;
+  if (found)
+    seekPending_ = true;
+  else
+    finished_ = true;
   return StorageError::kNone;
 }
 
@@ -63,7 +65,8 @@ bool TableCursor::moveNext() {
       }
     }
     onRow_ = true;
-    const bool passes = filter_.matches([this](int32_t number) -> const Value& { return valueOf(uint8_t(number)); });
+    const bool passes = filter_.matches(
+        [this](int32_t number) -> const Value& { return valueOf(uint8_t(number)); });
     if (error_ != StorageError::kNone) return fail(error_);
     if (passes) return true;
     onRow_ = false;
@@ -80,8 +83,10 @@ const Value& TableCursor::valueOf(uint8_t number) {
   Value& v = values_[number];
   if (!record || !readColumn(record, length, number, &stored)) {
     v = Value();
-    if (!record) error_ = StorageError::kNoCurrentRecord;
-    else error_ = StorageError::kDamaged;
+    if (!record)
+      error_ = StorageError::kNoCurrentRecord;
+    else
+      error_ = StorageError::kDamaged;
   } else {
     v = decodeValue(stored);
     if (v.type == kLongTextValue || v.type == kLongBinaryValue) {
@@ -119,7 +124,8 @@ bool TableCursor::deleteRow() {
   StorageError e = tree_->deleteCurrent();
   for (size_t i = 0; i < order.size() && e == StorageError::kNone; ++i) {
     const Value& v = values[order[i]];
-    if (v.type == kLongTextValue || v.type == kLongBinaryValue) e = db_.file().deleteBlob(uint32_t(v.integer));
+    if (v.type == kLongTextValue || v.type == kLongBinaryValue)
+      e = db_.file().deleteBlob(uint32_t(v.integer));
   }
   if (e != StorageError::kNone) return fail(e);
   onRow_ = false;
@@ -198,7 +204,8 @@ bool TableCursor::close() {
   asideKeys_.clear();
   std::unique_ptr<TreeCursor> writer;
   StorageError e = db_.file().openTree(table_.treeName(), Key(), table_.keyColumns, &writer);
-  for (size_t i = 0; i < rows.size() && e == StorageError::kNone; ++i) e = writer->insertRecord(rows[i]);
+  for (size_t i = 0; i < rows.size() && e == StorageError::kNone; ++i)
+    e = writer->insertRecord(rows[i]);
   if (e != StorageError::kNone) return fail(e);
   return true;
 }

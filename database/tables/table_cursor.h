@@ -54,7 +54,8 @@ class TableCursor {
 
  private:
   friend class TableDatabase;
-  TableCursor(TableDatabase& db, const TableSchema& table, std::vector<const ColumnSchema*> columns, RowFilter filter);
+  TableCursor(TableDatabase& db, const TableSchema& table, std::vector<const ColumnSchema*> columns,
+              RowFilter filter);
   StorageError start();
   bool fail(StorageError e);
   // Every stored column of the current row, BLOBs left as references.

@@ -34,24 +34,31 @@ Key integerKey(int32_t value) {
 
 std::string textColumn(const uint8_t* record, uint8_t column) {
   ColumnValue v;
-  if (!readColumn(record, recordLength(record), column, &v) || v.type != kTextValue) return std::string();
+  if (!readColumn(record, recordLength(record), column, &v) || v.type != kTextValue)
+    return std::string();
   return std::string(reinterpret_cast<const char*>(v.data), v.length);
 }
 
 bool integerColumn(const uint8_t* record, uint8_t column, int64_t* out) {
   ColumnValue v;
   if (!readColumn(record, recordLength(record), column, &v)) return false;
-  if (v.type == kSmallIntValue) *out = int16_t(readBE16(v.data));
-  else if (v.type == kIntegerValue) *out = int32_t(readBE32(v.data));
-  else return false;
+  if (v.type == kSmallIntValue)
+    *out = int16_t(readBE16(v.data));
+  else if (v.type == kIntegerValue)
+    *out = int32_t(readBE32(v.data));
+  else
+    return false;
   return true;
 }
 
 // The bytes a value takes in a record entry after its column and type.
 size_t entrySize(const Value& v) {
   switch (v.type) {
-    case kTextValue: case kBinaryValue: return 4 + v.bytes.size();
-    default: return fixedValueLength(v.type);
+    case kTextValue:
+    case kBinaryValue:
+      return 4 + v.bytes.size();
+    default:
+      return fixedValueLength(v.type);
   }
 }
 
@@ -80,7 +87,8 @@ const ColumnSchema* TableSchema::columnByNumber(uint8_t number) const {
 }
 
 StorageError TableDatabase::create(StorageFileSystem& fs, const std::string& path,
-                                   std::unique_ptr<TableDatabase>* out, const DatabaseOptions& options) {
+                                   std::unique_ptr<TableDatabase>* out,
+                                   const DatabaseOptions& options) {
   std::unique_ptr<DatabaseFile> file;
   const StorageError e = createDatabaseFile(fs, path, &file, options);
   if (e != StorageError::kNone) return e;
@@ -88,7 +96,8 @@ StorageError TableDatabase::create(StorageFileSystem& fs, const std::string& pat
   return StorageError::kNone;
 }
 
-StorageError TableDatabase::open(StorageFileSystem& fs, const std::string& path, std::unique_ptr<TableDatabase>* out,
+StorageError TableDatabase::open(StorageFileSystem& fs, const std::string& path,
+                                 std::unique_ptr<TableDatabase>* out,
                                  const DatabaseOptions& options) {
   std::unique_ptr<DatabaseFile> file;
   StorageError e = openDatabaseFile(fs, path, &file, options);
@@ -170,16 +179,18 @@ StorageError TableDatabase::loadTable(int32_t identifier, const std::string& nam
     if (!more) break;
     const uint8_t* record = cursor->currentRecord();
     int64_t number, nullable, type, position;
-    if (!integerColumn(record, kFieldsNumber, &number) || !integerColumn(record, kFieldsNullable, &nullable) ||
-        !integerColumn(record, kFieldsType, &type) || number < 0 || number >= int64_t(kMaxColumns) ||
-        table->columns.size() >= kMaxColumns)
+    if (!integerColumn(record, kFieldsNumber, &number) ||
+        !integerColumn(record, kFieldsNullable, &nullable) ||
+        !integerColumn(record, kFieldsType, &type) || number < 0 ||
+        number >= int64_t(kMaxColumns) || table->columns.size() >= kMaxColumns)
       return StorageError::kDamaged;
     ColumnSchema column;
     column.number = uint8_t(number);
     column.name = textColumn(record, kFieldsName);
     column.nullable = nullable != 0;
     column.type = uint8_t(type);
-    if (integerColumn(record, kFieldsKeyPosition, &position) && position > 0 && position <= int64_t(kMaxColumns)) {
+    if (integerColumn(record, kFieldsKeyPosition, &position) && position > 0 &&
+        position <= int64_t(kMaxColumns)) {
       column.keyPosition = uint8_t(position);
       key.emplace_back(position, column.number);
     }
@@ -191,7 +202,8 @@ StorageError TableDatabase::loadTable(int32_t identifier, const std::string& nam
   return StorageError::kNone;
 }
 
-StorageError TableDatabase::insertSystemRow(const char* tree, const std::vector<uint8_t>& keyColumns,
+StorageError TableDatabase::insertSystemRow(const char* tree,
+                                            const std::vector<uint8_t>& keyColumns,
                                             const std::vector<uint8_t>& record) {
   std::unique_ptr<TreeCursor> cursor;
   const StorageError e = file_->openTree(tree, Key(), keyColumns, &cursor);
@@ -199,10 +211,12 @@ StorageError TableDatabase::insertSystemRow(const char* tree, const std::vector<
   return cursor->insertRecord(record);
 }
 
-void TableDatabase::createTable(const std::string& name, const std::vector<ColumnDefinition>& columns,
+void TableDatabase::createTable(const std::string& name,
+                                const std::vector<ColumnDefinition>& columns,
                                 const std::vector<uint32_t>& keyPositions) {
   clearError();
-  if (findTable(name)) return setError(kErrorTableExists, "Unable to create " + name + " because it already exists");
+  if (findTable(name))
+    return setError(kErrorTableExists, "Unable to create " + name + " because it already exists");
   if (name.empty() || name.size() > kMaxNameLength)
     return setError(kErrorBadRequest, "Invalid table name");
   if (columns.empty()) return setError(kErrorBadRequest, "A table needs at least one column");
@@ -212,17 +226,22 @@ void TableDatabase::createTable(const std::string& name, const std::vector<Colum
     if (!isStorableType(c.type))
       return setError(kErrorUnsupportedType,
                       "Unable to create " + name + " because an unsupported column type was used");
-    if (c.name.empty() || c.name.size() > kMaxNameLength) return setError(kErrorBadRequest, "Invalid column name");
+    if (c.name.empty() || c.name.size() > kMaxNameLength)
+      return setError(kErrorBadRequest, "Invalid column name");
     for (size_t j = 0; j < i; ++j)
-      if (sameName(columns[j].name, c.name)) return setError(kErrorBadRequest, "Duplicate column name " + c.name);
+      if (sameName(columns[j].name, c.name))
+        return setError(kErrorBadRequest, "Duplicate column name " + c.name);
   }
   for (size_t i = 0; i < keyPositions.size(); ++i) {
-    if (keyPositions[i] >= columns.size()) return setError(kErrorBadRequest, "Invalid primary key column");
+    if (keyPositions[i] >= columns.size())
+      return setError(kErrorBadRequest, "Invalid primary key column");
     const ColumnDefinition& c = columns[keyPositions[i]];
     if (c.type == kLongTextValue || c.type == kLongBinaryValue)
-      return setError(kErrorBadRequest, "A long column cannot be part of the primary key: " + c.name);
+      return setError(kErrorBadRequest,
+                      "A long column cannot be part of the primary key: " + c.name);
     for (size_t j = 0; j < i; ++j)
-      if (keyPositions[j] == keyPositions[i]) return setError(kErrorBadRequest, "Repeated primary key column " + c.name);
+      if (keyPositions[j] == keyPositions[i])
+        return setError(kErrorBadRequest, "Repeated primary key column " + c.name);
   }
 
   uint32_t identifier;
@@ -252,7 +271,8 @@ void TableDatabase::createTable(const std::string& name, const std::vector<Colum
     row.addSmallInt(kFieldsNullable, columns[i].nullable ? 1 : 0);
     row.addSmallInt(kFieldsType, columns[i].type);
     const auto at = std::find(keyPositions.begin(), keyPositions.end(), uint32_t(i));
-    if (at != keyPositions.end()) row.addSmallInt(kFieldsKeyPosition, int16_t(at - keyPositions.begin() + 1));
+    if (at != keyPositions.end())
+      row.addSmallInt(kFieldsKeyPosition, int16_t(at - keyPositions.begin() + 1));
     e = insertSystemRow(kSysFields, kFieldsKeyColumns, row.finish(file_->currentTransaction()));
   }
   std::unique_ptr<TableSchema> table;
@@ -266,18 +286,20 @@ void TableDatabase::addColumn(const std::string& tableName, const ColumnDefiniti
   clearError();
   TableSchema* table = findTableMutable(tableName);
   if (!table)
-    return setError(kErrorBadRequest,
-                    "Unable to add column " + column.name + " because table '" + tableName + "' doesn't exist");
+    return setError(kErrorBadRequest, "Unable to add column " + column.name + " because table '" +
+                                          tableName + "' doesn't exist");
   bool used[kMaxColumns] = {};
   for (const ColumnSchema& c : table->columns) used[c.number] = true;
   size_t number = 0;
   while (number < kMaxColumns && used[number]) ++number;
   if (!isStorableType(column.type))
-    return setError(kErrorUnsupportedType, "Unable to add " + column.name + " because an unsupported  type was used");
+    return setError(kErrorUnsupportedType,
+                    "Unable to add " + column.name + " because an unsupported  type was used");
   if (number == kMaxColumns) return setError(kErrorBadRequest, "Too many columns");
   if (column.name.empty() || column.name.size() > kMaxNameLength)
     return setError(kErrorBadRequest, "Invalid column name");
-  if (table->findColumn(column.name)) return setError(kErrorBadRequest, "Duplicate column name " + column.name);
+  if (table->findColumn(column.name))
+    return setError(kErrorBadRequest, "Duplicate column name " + column.name);
 
   uint32_t rowId;
   StorageError e = file_->nextRecordIdentifier(&rowId);
@@ -301,7 +323,8 @@ bool TableDatabase::convertText(const ColumnSchema& column, const std::string& t
   *out = Value();
   out->type = column.type;
   switch (column.type) {
-    case kSmallIntValue: case kIntegerValue: {
+    case kSmallIntValue:
+    case kIntegerValue: {
       int64_t v;
       const int64_t limit = column.type == kSmallIntValue ? 32767 : 2147483647;
       if (!parseDecimalInteger(text, &v) || v > limit || v < -limit - 1) {
@@ -311,8 +334,12 @@ bool TableDatabase::convertText(const ColumnSchema& column, const std::string& t
       out->integer = v;
       return true;
     }
-    case kFloatValue: out->number = float(parseNumber(text)); return true;
-    case kDoubleValue: out->number = parseNumber(text); return true;
+    case kFloatValue:
+      out->number = float(parseNumber(text));
+      return true;
+    case kDoubleValue:
+      out->number = parseNumber(text);
+      return true;
     case kDateValue:
       if (parseDateText(text, out->fields)) return true;
       setError(kErrorBadRequest, "Invalid date format");
@@ -321,9 +348,15 @@ bool TableDatabase::convertText(const ColumnSchema& column, const std::string& t
       if (parseTimeText(text, out->fields)) return true;
       setError(kErrorBadRequest, "Invalid time format");
       return false;
-    case kBooleanValue: out->integer = parseBooleanText(text) ? 1 : 0; return true;
-    case kTextValue: case kBinaryValue: out->bytes = text; return true;
-    case kLongTextValue: case kLongBinaryValue:
+    case kBooleanValue:
+      out->integer = parseBooleanText(text) ? 1 : 0;
+      return true;
+    case kTextValue:
+    case kBinaryValue:
+      out->bytes = text;
+      return true;
+    case kLongTextValue:
+    case kLongBinaryValue:
       out->bytes = text;
       out->integer = -1;  // not stored yet
       return true;
@@ -355,7 +388,8 @@ bool TableDatabase::checkRow(const TableSchema& table, const std::vector<Value>&
   }
   for (uint8_t number : table.keyColumns) {
     const Value& v = values[number];
-    if ((v.type == kTextValue || v.type == kBinaryValue) && v.bytes.find('\0') != std::string::npos) {
+    if ((v.type == kTextValue || v.type == kBinaryValue) &&
+        v.bytes.find('\0') != std::string::npos) {
       setError(kErrorBadRequest, "Primary key text contains a NUL byte");
       return false;
     }
@@ -413,7 +447,8 @@ bool TableDatabase::buildRecord(const TableSchema& table, std::vector<Value>& va
   return true;
 }
 
-void TableDatabase::insertRow(const std::string& tableName, const std::vector<ColumnInput>& inputs) {
+void TableDatabase::insertRow(const std::string& tableName,
+                              const std::vector<ColumnInput>& inputs) {
   clearError();
   const TableSchema* table = findTable(tableName);
   if (!table) return setError(kErrorBadRequest, "Unknown table " + tableName);
@@ -431,7 +466,8 @@ void TableDatabase::insertRow(const std::string& tableName, const std::vector<Co
     }
   }
   for (const ColumnSchema& c : table->columns)
-    if (!c.nullable && !supplied[c.number]) return setError(kErrorBadRequest, "NotNull column violation");
+    if (!c.nullable && !supplied[c.number])
+      return setError(kErrorBadRequest, "NotNull column violation");
   if (unknown) return setError(kErrorBadRequest, "Unknown column");
   if (twice) return setError(kErrorBadRequest, "Column given twice");
 
@@ -461,8 +497,9 @@ void TableDatabase::insertRow(const std::string& tableName, const std::vector<Co
 }
 
 std::unique_ptr<TableCursor> TableDatabase::openTableCursor(const std::string& tableName,
-                                                           const std::vector<std::string>& columns,
-                                                           RowFilter filter, std::string* unknownColumn) {
+                                                            const std::vector<std::string>& columns,
+                                                            RowFilter filter,
+                                                            std::string* unknownColumn) {
   std::string ignored;
   if (!unknownColumn) unknownColumn = &ignored;
   unknownColumn->clear();
@@ -482,7 +519,8 @@ std::unique_ptr<TableCursor> TableDatabase::openTableCursor(const std::string& t
     result.push_back(c);
   }
   if (!filter.bind(*table, unknownColumn)) return nullptr;
-  std::unique_ptr<TableCursor> cursor(new TableCursor(*this, *table, std::move(result), std::move(filter)));
+  std::unique_ptr<TableCursor> cursor(
+      new TableCursor(*this, *table, std::move(result), std::move(filter)));
   if (storageFailed(cursor->start())) return nullptr;
   return cursor;
 }

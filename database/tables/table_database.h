@@ -38,9 +38,11 @@ struct Listing {
 
 class TableDatabase {
  public:
-  static StorageError create(StorageFileSystem& fs, const std::string& path, std::unique_ptr<TableDatabase>* out,
+  static StorageError create(StorageFileSystem& fs, const std::string& path,
+                             std::unique_ptr<TableDatabase>* out,
                              const DatabaseOptions& options = DatabaseOptions());
-  static StorageError open(StorageFileSystem& fs, const std::string& path, std::unique_ptr<TableDatabase>* out,
+  static StorageError open(StorageFileSystem& fs, const std::string& path,
+                           std::unique_ptr<TableDatabase>* out,
                            const DatabaseOptions& options = DatabaseOptions());
   ~TableDatabase();
   // Commits and closes the file.
@@ -56,8 +58,10 @@ class TableDatabase {
   // columns ("*" for all, in the table's column order). Null when the table,
   // a named column or a filter column is unknown; `unknownColumn` then names
   // the column (empty for an unknown table).
-  std::unique_ptr<TableCursor> openTableCursor(const std::string& table, const std::vector<std::string>& columns,
-                                               RowFilter filter, std::string* unknownColumn = nullptr);
+  std::unique_ptr<TableCursor> openTableCursor(const std::string& table,
+                                               const std::vector<std::string>& columns,
+                                               RowFilter filter,
+                                               std::string* unknownColumn = nullptr);
 
   // Tables by name ("TableName"); the columns of one table by name
   // ("ColumnName", "FieldType", "IsPrimary", "NotNull", "Length"), false
@@ -89,15 +93,17 @@ class TableDatabase {
   bool checkRow(const TableSchema& table, const std::vector<Value>& values);
   // Stores the BLOB values of `values` (replacing bytes by identifiers) and
   // builds the record; on failure stores nothing and sets the error.
-  bool buildRecord(const TableSchema& table, std::vector<Value>& values, const std::vector<uint8_t>& order,
-                   std::vector<uint8_t>* record, std::vector<uint32_t>* storedBlobs);
+  bool buildRecord(const TableSchema& table, std::vector<Value>& values,
+                   const std::vector<uint8_t>& order, std::vector<uint8_t>* record,
+                   std::vector<uint32_t>* storedBlobs);
   // The primary key of a row given by its values.
   Key rowKey(const TableSchema& table, const std::vector<Value>& values);
 
  private:
   explicit TableDatabase(std::unique_ptr<DatabaseFile> file) : file_(std::move(file)) {}
   StorageError loadTables();
-  StorageError loadTable(int32_t identifier, const std::string& name, std::unique_ptr<TableSchema>* out);
+  StorageError loadTable(int32_t identifier, const std::string& name,
+                         std::unique_ptr<TableSchema>* out);
   StorageError insertSystemRow(const char* tree, const std::vector<uint8_t>& keyColumns,
                                const std::vector<uint8_t>& record);
   TableSchema* findTableMutable(const std::string& name);

@@ -12,10 +12,10 @@ namespace quil::db {
 
 struct Value {
   uint8_t type = kNoValue;
-  int64_t integer = 0;         // smallint, integer, boolean; BLOB identifier before loading
-  double number = 0;           // float, double
-  uint16_t fields[3] = {};     // date: year, month, day; time: hour, minute, second
-  std::string bytes;           // text and binary
+  int64_t integer = 0;      // smallint, integer, boolean; BLOB identifier before loading
+  double number = 0;        // float, double
+  uint16_t fields[3] = {};  // date: year, month, day; time: hour, minute, second
+  std::string bytes;        // text and binary
 
   bool missing() const { return type == kNoValue; }
   bool isInteger() const { return type == kSmallIntValue || type == kIntegerValue; }

@@ -60,8 +60,8 @@ double readNumber(const std::string& text, size_t begin, size_t end) {
 
 // Splits `text` at `separator` into decimal fields; false unless every
 // field is 1 to 5 digits and their count is within [minFields, maxFields].
-bool splitFields(const std::string& text, char separator, size_t minFields, size_t maxFields, uint32_t* fields,
-                 size_t* count) {
+bool splitFields(const std::string& text, char separator, size_t minFields, size_t maxFields,
+                 uint32_t* fields, size_t* count) {
   *count = 0;
   size_t at = 0;
   for (;;) {
@@ -129,7 +129,8 @@ bool parseDateText(const std::string& text, uint16_t fields[3]) {
   uint32_t f[3];
   size_t count;
   if (!splitFields(date, '-', 3, 3, f, &count)) return false;
-  if (f[0] > 65535 || f[1] < 1 || f[1] > 12 || f[2] < 1 || int(f[2]) > daysInMonth(f[0], f[1])) return false;
+  if (f[0] > 65535 || f[1] < 1 || f[1] > 12 || f[2] < 1 || int(f[2]) > daysInMonth(f[0], f[1]))
+    return false;
   for (int i = 0; i < 3; ++i) fields[i] = uint16_t(f[i]);
   return true;
 }
@@ -151,6 +152,8 @@ bool parseTimeText(const std::string& text, uint16_t fields[3]) {
   return true;
 }
 
-bool parseBooleanText(const std::string& text) { return equalFolded(text.data(), text.size(), "true", 4); }
+bool parseBooleanText(const std::string& text) {
+  return equalFolded(text.data(), text.size(), "true", 4);
+}
 
 }  // namespace quil::db

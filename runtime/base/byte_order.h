@@ -63,6 +63,8 @@ inline void appendBE32(Bytes& out, uint32_t v) {
   writeBE32(out.data() + out.size() - 4, v);
 }
 
-inline void appendBytes(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void appendBytes(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 }  // namespace quil

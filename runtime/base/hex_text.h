@@ -12,7 +12,8 @@ enum class HexCase { Lower, Upper };
 
 namespace hex_detail {
 
-inline std::string digits(uint32_t value, unsigned bitsPerDigit, size_t minDigits, HexCase letters) {
+inline std::string digits(uint32_t value, unsigned bitsPerDigit, size_t minDigits,
+                          HexCase letters) {
   const char* alphabet = letters == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
   const uint32_t mask = (1u << bitsPerDigit) - 1;
   char buffer[32];  // 32 binary digits at most

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/base/name_map.h"
 #include "guarded_record.h"
+#include "runtime/base/name_map.h"
 
 namespace quil {
 
@@ -21,7 +21,8 @@ struct BuiltInClass {
 };
 
 const BuiltInClass kBuiltInClasses[] = {
-#define BUILTIN(name, super, size, alt, flag, iface, events) {name, super, size, alt, flag, iface, events},
+#define BUILTIN(name, super, size, alt, flag, iface, events) \
+  {name, super, size, alt, flag, iface, events},
 #include "tools/sdk/builtin_classes.def"
 #undef BUILTIN
 };
@@ -31,8 +32,10 @@ const struct {
   const char* cls;
   const char* interfaceName;
 } kBuiltInInterfaces[] = {
-    {"PushButton", "actionSource"},      {"CheckBox", "BooleanProvider"},
-    {"CheckBox", "dataNotifier"},        {"CheckBox", "bindingPartInterface"},
+    {"PushButton", "actionSource"},
+    {"CheckBox", "BooleanProvider"},
+    {"CheckBox", "dataNotifier"},
+    {"CheckBox", "bindingPartInterface"},
     {"RadioButton", "bindingPartInterface"},
 };
 
@@ -142,7 +145,9 @@ ClassRecord* findBuiltInClass(const char* name, size_t length) {
   return registry().find(name, length, nullptr);
 }
 
-ClassRecord* findBuiltInClass(const char* name) { return findBuiltInClass(name, std::strlen(name)); }
+ClassRecord* findBuiltInClass(const char* name) {
+  return findBuiltInClass(name, std::strlen(name));
+}
 
 void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code) {
   MethodDef* m = newNode<MethodDef>();

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/base/case_fold.h"
 #include "class_registry.h"
-#include "guarded_record.h"
 #include "failed_assertion.h"
+#include "guarded_record.h"
 #include "process_state.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil {
 

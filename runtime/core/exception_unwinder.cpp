@@ -4,17 +4,17 @@
 
 #include <cstring>
 
-#include "runtime/base/byte_order.h"
-#include "tools/sdk/image_format.h"
+#include "class_registry.h"
+#include "class_table.h"
 #include "entry_points.h"
 #include "failed_assertion.h"
 #include "message_box.h"
+#include "object_model.h"
 #include "owned_resources.h"
 #include "process_state.h"
-#include "class_registry.h"
-#include "class_table.h"
-#include "object_model.h"
 #include "resume_handler.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -80,8 +80,10 @@ bool releaseCallSiteArguments(const uint8_t* r, uintptr_t frame) {
     if ((kind == kCallSiteStringArgument || kind == kCallSiteObjectArgument) && p + 1 < end) {
       const uintptr_t slot = frame + 8 + p[1];  // first argument of the call, plus b
       p += 2;
-      if (kind == kCallSiteStringArgument) releaseStringSlot(slot);
-      else releaseObjectSlot(slot);
+      if (kind == kCallSiteStringArgument)
+        releaseStringSlot(slot);
+      else
+        releaseObjectSlot(slot);
       continue;
     }
     reportFailedAssertion(AssertionSite::CallSiteEntryUnknown);
@@ -148,8 +150,10 @@ void raiseThroughCompiledCode(Object* exception, bool adopt) {
           } else if (kind == kFrameStringLocal || kind == kFrameObjectLocal) {
             const uintptr_t slot = next + intptr_t(int16_t(readBE16(p)));
             p += 2;
-            if (kind == kFrameStringLocal) releaseStringSlot(slot);
-            else releaseObjectSlot(slot);
+            if (kind == kFrameStringLocal)
+              releaseStringSlot(slot);
+            else
+              releaseObjectSlot(slot);
           }
         }
         *reinterpret_cast<Object**>(next - 4) = nullptr;

@@ -6,14 +6,14 @@
 
 #include <cstring>
 
-#include "runtime/base/case_fold.h"
-#include "class_registry.h"
-#include "class_table.h"
 #include "block_allocator.h"
 #include "call_compiled.h"
+#include "class_registry.h"
+#include "class_table.h"
 #include "exception_unwinder.h"
 #include "failed_assertion.h"
 #include "process_state.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil {
 
@@ -37,8 +37,10 @@ void runInitializers(Object* o, ClassRecord* c) {
 }
 
 void unlink(Object* o) {
-  if (o->newer) o->newer->older = o->older;
-  else gLiveHead = o->older;
+  if (o->newer)
+    o->newer->older = o->older;
+  else
+    gLiveHead = o->older;
   if (o->older) o->older->newer = o->newer;
   o->newer = o->older = nullptr;
 }

@@ -6,4 +6,4 @@
 #include <cstdint>
 
 extern "C" [[noreturn]] void __cdecl quilResumeHandler(const void* handler, uint32_t frame,
-                                                        uint32_t stack);
+                                                       uint32_t stack);

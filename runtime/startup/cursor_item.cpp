@@ -2,16 +2,16 @@
 
 #include <cstring>
 
+#include "resource_store.h"
 #include "runtime/base/byte_order.h"
 #include "runtime/core/process_state.h"
 #include "tools/sdk/image_format.h"
-#include "resource_store.h"
 
 namespace quil {
 
 namespace {
-constexpr int kPlaneSide = 32;      // the platform cursor's size
-constexpr int kPlaneRowBytes = 4;   // its rows, one bit a pixel
+constexpr int kPlaneSide = 32;     // the platform cursor's size
+constexpr int kPlaneRowBytes = 4;  // its rows, one bit a pixel
 }  // namespace
 
 void cursorPlanes(const uint8_t* item, uint8_t andPlane[128], uint8_t xorPlane[128]) {

@@ -23,9 +23,14 @@ bool applyDataRelocations(uint8_t* data, uint32_t dataLength, const uint8_t* lis
     uint32_t base;
     switch (relocRunKind(w)) {
       case kRelocCodeRun:
-      case kRelocCodePointerRun: base = codeBase; break;
-      case kRelocDataRun: base = dataBase; break;
-      default: continue;  // not a relocation word; the cursor stays
+      case kRelocCodePointerRun:
+        base = codeBase;
+        break;
+      case kRelocDataRun:
+        base = dataBase;
+        break;
+      default:
+        continue;  // not a relocation word; the cursor stays
     }
     const uint32_t n = relocRunWords(w);
     if (cursor + 4ull * n > dataLength) {

@@ -5,18 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/base/byte_order.h"
-#include "runtime/core/call_compiled.h"
 #include "data_relocation.h"
-#include "runtime/core/failed_assertion.h"
 #include "image_reader.h"
 #include "link_targets.h"
 #include "linker.h"
 #include "load_failure.h"
+#include "resource_store.h"
+#include "runtime/base/byte_order.h"
+#include "runtime/core/call_compiled.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/message_box.h"
 #include "runtime/core/process_state.h"
 #include "tools/sdk/image_format.h"
-#include "resource_store.h"
 
 namespace quil {
 
@@ -79,7 +79,7 @@ bool loadImage(LoadedImage* blobs, std::string* failure) {
   gLinker = new Linker(CodeImage{blobs->code, blobs->codeLength, codeBase});
   Win32LinkTargets targets;
   if (!gLinker->link(blobs->links.data(), uint32_t(blobs->links.size()), dataBase,
-                   blobs->dataLength, targets, failure))
+                     blobs->dataLength, targets, failure))
     return false;
 
   if (!applyDataRelocations(blobs->data, blobs->dataLength, blobs->relocations.data(),
@@ -105,8 +105,9 @@ void resolveDeferredLinks() {
   // Plug-in members are found through the plug-in host's registries once it
   // exists; until then none resolves, and each unresolved chain is reported
   // rather than left calling address 0 unannounced.
-  gLinker->resolveDeferred([](const std::string&) { return 0u; },
-                           [](const std::string&) { reportFailedAssertion(AssertionSite::DeferredLinkUnresolved); });
+  gLinker->resolveDeferred(
+      [](const std::string&) { return 0u; },
+      [](const std::string&) { reportFailedAssertion(AssertionSite::DeferredLinkUnresolved); });
 }
 
 bool loadAndRunApplication() {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "load_failure.h"
 #include "runtime/base/byte_order.h"
 #include "tools/sdk/image_format.h"
-#include "load_failure.h"
 
 namespace quil {
 
@@ -59,9 +59,8 @@ uint8_t* allocateBlob(LoadedImage* blobs, ImageBlob blob, uint32_t length) {
   switch (blob) {
     case kCode1Blob:
       // Linking patches the code in place, and then it runs.
-      blobs->code = static_cast<uint8_t*>(VirtualAlloc(nullptr, length ? length : 1,
-                                                       MEM_COMMIT | MEM_RESERVE,
-                                                       PAGE_EXECUTE_READWRITE));
+      blobs->code = static_cast<uint8_t*>(VirtualAlloc(
+          nullptr, length ? length : 1, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
       blobs->codeLength = length;
       return blobs->code;
     case kCode2Blob:

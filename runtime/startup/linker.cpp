@@ -1,9 +1,9 @@
 #include "linker.h"
 
+#include "load_failure.h"
 #include "runtime/base/byte_order.h"
 #include "runtime/base/hex_text.h"
 #include "tools/sdk/image_format.h"
-#include "load_failure.h"
 
 namespace quil {
 
@@ -30,8 +30,8 @@ bool Linker::checkChain(uint32_t head, const std::string& name, std::string* fai
       return false;
     }
     if (claimed_[site]) {
-      *failure = damagedImageText("the call chain of " + name + " loops or meets another at code offset " +
-                                  hexOffset(site));
+      *failure = damagedImageText("the call chain of " + name +
+                                  " loops or meets another at code offset " + hexOffset(site));
       return false;
     }
     claimed_[site] = true;
@@ -88,7 +88,8 @@ bool Linker::link(const uint8_t* records, uint32_t length, uint32_t dataBase, ui
     }
     const uint32_t head = readLE32(records + pos + kLinkRecordWord);
     const uint8_t nameLength = records[pos + kLinkRecordNameLength];
-    const std::string name(reinterpret_cast<const char*>(records + pos + kLinkRecordName), nameLength);
+    const std::string name(reinterpret_cast<const char*>(records + pos + kLinkRecordName),
+                           nameLength);
     pos += kLinkRecordName + nameLength;
 
     if (!checkChain(head, name.empty() ? std::string("an unnamed routine") : name, failure))

@@ -3,10 +3,10 @@
 #include <initializer_list>
 
 #include "cursor_item.h"
-#include "runtime/core/failed_assertion.h"
-#include "runtime/core/process_state.h"
 #include "runtime/core/class_table.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
+#include "runtime/core/process_state.h"
 #include "runtime/core/string_record.h"
 #include "tools/sdk/image_format.h"
 
@@ -49,7 +49,8 @@ Object* itemObject(const char* cls, std::initializer_list<uint32_t> fields) {
 Object* createItem(const uint32_t* entry, ApplicationState* state) {
   ItemReader in(entry);
   uint32_t kind = 0, a = 0, b = 0, c = 0, d = 0;
-  if (!in.word(&kind)) return reportFailedAssertion(AssertionSite::ProjectItemKindUnreadable), nullptr;
+  if (!in.word(&kind))
+    return reportFailedAssertion(AssertionSite::ProjectItemKindUnreadable), nullptr;
   switch (kind) {
     case kItemPicture:  // the transparent word, then the picture data
       if (!in.word(&a)) break;
@@ -64,7 +65,8 @@ Object* createItem(const uint32_t* entry, ApplicationState* state) {
       return itemObject("Movie", {a});
     case kItemSettings: {
       if (!in.word(&a) || !in.word(&b) || !ItemReader::inside(entry + 3, b)) break;
-      if (!parseApplicationSettings(reinterpret_cast<const uint8_t*>(entry + 3), b, &state->settings))
+      if (!parseApplicationSettings(reinterpret_cast<const uint8_t*>(entry + 3), b,
+                                    &state->settings))
         reportFailedAssertion(AssertionSite::ApplicationSettingsDamaged);
       return nullptr;
     }
@@ -115,8 +117,8 @@ void createProjectItems(const uint32_t* items, ApplicationState* state) {
       reportFailedAssertion(AssertionSite::ProjectItemTableDamaged);
       return;
     }
-    state->items.push_back(entry ? createItem(reinterpret_cast<const uint32_t*>(uintptr_t(entry)), state)
-                                 : nullptr);
+    state->items.push_back(
+        entry ? createItem(reinterpret_cast<const uint32_t*>(uintptr_t(entry)), state) : nullptr);
   }
 }
 

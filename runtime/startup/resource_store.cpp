@@ -35,7 +35,8 @@ bool ResourceStore::lookup(int32_t item, HANDLE* file, uint32_t* position) {
     fileSize_ = uint64_t(size.QuadPart);
   }
   uint32_t count = 0, itemOffset = 0;
-  if (!readBE32At(uint64_t(offset_) + kStoreItemCount, &count) || count < uint32_t(item)) return false;
+  if (!readBE32At(uint64_t(offset_) + kStoreItemCount, &count) || count < uint32_t(item))
+    return false;
   if (!readBE32At(uint64_t(offset_) + storeItemOffsetAt(uint32_t(item)), &itemOffset)) return false;
   // 64-bit sums: a damaged table must not wrap around to a plausible position.
   const uint64_t at = uint64_t(offset_) + storeTableSize(count) + itemOffset;

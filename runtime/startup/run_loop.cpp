@@ -6,11 +6,11 @@
 
 #include "runtime/core/application_state.h"
 #include "runtime/core/entry_points.h"
-#include "runtime/core/owned_resources.h"
-#include "runtime/core/loop_services.h"
-#include "runtime/core/periodic_tasks.h"
 #include "runtime/core/events.h"
+#include "runtime/core/loop_services.h"
 #include "runtime/core/object_model.h"
+#include "runtime/core/owned_resources.h"
+#include "runtime/core/periodic_tasks.h"
 
 namespace quil {
 

@@ -50,7 +50,8 @@ std::string checkJapaneseTextProperties(const uint8_t* data, size_t n) {
   if (run(eucJpToShiftJis, text).size() > n) return "EUC-JP -> Shift-JIS grew: " + hexBytes(text);
   if (run(iso2022JpToShiftJis, text).size() > n)
     return "ISO-2022-JP -> Shift-JIS grew: " + hexBytes(text);
-  if (run(shiftJisToEucJp, text).size() > 2 * n) return "Shift-JIS -> EUC-JP overran: " + hexBytes(text);
+  if (run(shiftJisToEucJp, text).size() > 2 * n)
+    return "Shift-JIS -> EUC-JP overran: " + hexBytes(text);
   const std::string iso = run(shiftJisToIso2022Jp, text);
   if (iso.size() > 4 * n + 3) return "Shift-JIS -> ISO-2022-JP overran: " + hexBytes(text);
   {

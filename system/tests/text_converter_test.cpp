@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/base/hex_text.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 #include "system/encoding_code_pages.h"
 #include "system/text_encoding_objects.h"
 #include "text_encoding_test_support.h"
@@ -38,11 +38,11 @@ TEST_F(TextConverter, EncodingNumbersToCodePages) {
     int32_t base, format, codePage;
   };
   const Case cases[] = {
-      {0, 0, 10000},   {35, 0, 10081},  {37, 0, 10079},     {518, 0, 708},     {1024, 0, 437},
-      {1041, 0, 851},  {1056, 0, 932},  {1059, 0, 950},     {1280, 0, 1252},   {1288, 0, 1258},
-      {1296, 0, 1361}, {1536, 0, 1252}, {1585, 0, 936},     {2080, 0, 900001}, {2336, 0, 900000},
-      {2561, 0, 932},  {3073, 0, 37},   {3074, 0, 37},      {256, 0, 1200},    {257, 1, 65000},
-      {259, 2, 65001}, {256, 3, 0},     {1280, 7, 1252},    {1055, 0, 0},      {-1, 0, 0},
+      {0, 0, 10000},   {35, 0, 10081},  {37, 0, 10079},  {518, 0, 708},     {1024, 0, 437},
+      {1041, 0, 851},  {1056, 0, 932},  {1059, 0, 950},  {1280, 0, 1252},   {1288, 0, 1258},
+      {1296, 0, 1361}, {1536, 0, 1252}, {1585, 0, 936},  {2080, 0, 900001}, {2336, 0, 900000},
+      {2561, 0, 932},  {3073, 0, 37},   {3074, 0, 37},   {256, 0, 1200},    {257, 1, 65000},
+      {259, 2, 65001}, {256, 3, 0},     {1280, 7, 1252}, {1055, 0, 0},      {-1, 0, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(codePageForEncoding(c.base, c.format), c.codePage) << c.base << '/' << c.format;

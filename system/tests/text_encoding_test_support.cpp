@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "runtime/base/hex_text.h"
-#include "runtime/core/class_registry.h"
-#include "runtime/objects/language_classes.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/objects/language_classes.h"
 
 namespace quil::testing {
 
@@ -57,7 +57,9 @@ std::string firstDifferentLine(const std::string& actual, const std::string& exp
 
 StringRecord* newStringOf(const std::string& s) { return newString(s.data(), int32_t(s.size())); }
 
-std::string bytesOf(const StringRecord* s) { return std::string(cText(s), size_t(stringLength(s))); }
+std::string bytesOf(const StringRecord* s) {
+  return std::string(cText(s), size_t(stringLength(s)));
+}
 
 void initTextEncodingTests() {
   initBlockAllocator();

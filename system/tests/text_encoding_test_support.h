@@ -23,9 +23,8 @@ StringRecord* newStringOf(const std::string& s);
 // The bytes of a string record ("" for nil).
 std::string bytesOf(const StringRecord* s);
 
-// Sets up the block allocator and the built-in classes, and counts failed-assertion reports (a raise
-// is reported that way in a process without compiled code) instead of
-// showing them.
+// Sets up the block allocator and the built-in classes, and counts failed-assertion reports (a
+// raise is reported that way in a process without compiled code) instead of showing them.
 void initTextEncodingTests();
 int failedAssertionCount();
 

@@ -7,9 +7,9 @@
 
 #include "e2e_support.h"
 #include "runtime/base/hex_text.h"
+#include "tests/driver/program_driver.h"
 #include "tools/packer/image_writer.h"
 #include "tools/sdk/image_format.h"
-#include "tests/driver/program_driver.h"
 
 namespace quil::testing {
 namespace {
@@ -18,9 +18,12 @@ enum class Layout { Executable, Files, FilesWithoutPickle };
 
 const char* layoutName(Layout l) {
   switch (l) {
-    case Layout::Executable: return "executable";
-    case Layout::Files: return "files";
-    default: return "files-without-pickle";
+    case Layout::Executable:
+      return "executable";
+    case Layout::Files:
+      return "files";
+    default:
+      return "files-without-pickle";
   }
 }
 
@@ -128,7 +131,8 @@ TEST(ImageLoading, LinkFailuresShowTheirTextAndRunNothing) {
   for (const Case& c : cases) {
     for (Layout layout : {Layout::Executable, Layout::Files}) {
       const std::string what = std::string(c.app) + " as " + layoutName(layout);
-      const std::string folder = freshRunFolder(testName() + "-" + c.app + "-" + layoutName(layout));
+      const std::string folder =
+          freshRunFolder(testName() + "-" + c.app + "-" + layoutName(layout));
       expectRefused(layOut(c.app, layout, folder), folder, c.text, what);
     }
   }
@@ -219,7 +223,8 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
       ImageBlobs blobs = readBlobs("marker");
       ASSERT_FALSE(blobs.code1.empty());
       const std::string text = c.damage(blobs);
-      const std::string folder = freshRunFolder(testName() + "-" + std::to_string(&c - cases) + "-" + layoutName(layout));
+      const std::string folder =
+          freshRunFolder(testName() + "-" + std::to_string(&c - cases) + "-" + layoutName(layout));
       expectRefused(layOutBlobs(blobs, layout, folder), folder, text,
                     std::string(c.what) + " as " + layoutName(layout));
     }
@@ -230,9 +235,11 @@ TEST(ImageLoading, UnreadableOrCutShortContainersAreRefused) {
   const ImageBlobs blobs = readBlobs("marker");
   Bytes exe;
   std::string error;
-  ASSERT_TRUE(buildExecutable(readBytes(e2ePath("quilrun.exe")), blobs, nullptr, exe, error)) << error;
-  const size_t overlayStart = exe.size() - (kBlobCount * kOverlayLengthSize + blobs.code1.size() +
-                                            blobs.code2.size() + blobs.data1.size() + blobs.data2.size());
+  ASSERT_TRUE(buildExecutable(readBytes(e2ePath("quilrun.exe")), blobs, nullptr, exe, error))
+      << error;
+  const size_t overlayStart =
+      exe.size() - (kBlobCount * kOverlayLengthSize + blobs.code1.size() + blobs.code2.size() +
+                    blobs.data1.size() + blobs.data2.size());
   const size_t data1Length =
       overlayStart + 2 * kOverlayLengthSize + blobs.code1.size() + blobs.code2.size();
 

@@ -7,11 +7,11 @@
 #ifndef QUIL_PACKER_IMAGE_WRITER_H
 #define QUIL_PACKER_IMAGE_WRITER_H
 
-#include "runtime/base/byte_order.h"
-#include "tools/sdk/image_format.h"
 #include "link_records.h"
 #include "overlay.h"
 #include "relocation_list.h"
 #include "resource_store.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 #endif

@@ -15,7 +15,8 @@ namespace quil {
 
 // A symbol link: 01, head, name length, name. Fails for an empty name or one
 // longer than kMaxLinkNameLength bytes.
-bool appendSymbolLink(Bytes& records, const std::string& name, std::uint32_t head, std::string& error);
+bool appendSymbolLink(Bytes& records, const std::string& name, std::uint32_t head,
+                      std::string& error);
 
 // A data address: 02, code offset.
 void appendDataAddress(Bytes& records, std::uint32_t codeOffset);

@@ -19,8 +19,8 @@ enum class RelocationBase : std::uint8_t { Code, Data };
 // One 32-bit word of the data image, at byte offset `offset`, that holds an
 // offset into the code image (Code) or into the data image (Data).
 struct DataRelocation {
-    std::uint32_t offset;
-    RelocationBase base;
+  std::uint32_t offset;
+  RelocationBase base;
 };
 
 // Encodes the relocations (any order) as the shortest word list of skips,

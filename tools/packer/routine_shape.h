@@ -20,14 +20,14 @@
 namespace quil {
 
 enum class RoutineEnding {
-    LeaveRet,  // ended with C9 C3; empty frame map appended
-    PopRet,    // ended with 5D C3; rewritten to C9 C3, empty frame map appended
-    FrameMap,  // already ended with C9 C3 and a frame map; kept
+  LeaveRet,  // ended with C9 C3; empty frame map appended
+  PopRet,    // ended with 5D C3; rewritten to C9 C3, empty frame map appended
+  FrameMap,  // already ended with C9 C3 and a frame map; kept
 };
 
 struct ShapedRoutine {
-    Bytes code;
-    RoutineEnding ending = RoutineEnding::LeaveRet;
+  Bytes code;
+  RoutineEnding ending = RoutineEnding::LeaveRet;
 };
 
 // Shapes one routine from its section contents (trailing 0x90 alignment

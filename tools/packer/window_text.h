@@ -33,35 +33,35 @@
 namespace quil {
 
 struct TextClass {
-    std::string name;
-    std::string superclass;
-    std::int32_t size = -1;  // -1: the superclass's size
-    std::vector<std::pair<std::string, std::string>> events;   // event, C routine
-    std::vector<std::pair<std::string, std::string>> methods;  // method, C routine
+  std::string name;
+  std::string superclass;
+  std::int32_t size = -1;                                    // -1: the superclass's size
+  std::vector<std::pair<std::string, std::string>> events;   // event, C routine
+  std::vector<std::pair<std::string, std::string>> methods;  // method, C routine
 };
 
 using TextPairs = std::vector<std::pair<std::string, std::string>>;
 
 struct TextControl {
-    std::string className;
-    TextPairs properties;  // Name first
+  std::string className;
+  TextPairs properties;  // Name first
 };
 
 struct TextBinding {
-    std::string source, sourcePart, target, targetPart, binder;
+  std::string source, sourcePart, target, targetPart, binder;
 };
 
 struct TextWindow {
-    std::string symbol;
-    std::string className;
-    TextPairs properties;
-    std::vector<TextControl> controls;
-    std::vector<TextBinding> bindings;
+  std::string symbol;
+  std::string className;
+  TextPairs properties;
+  std::vector<TextControl> controls;
+  std::vector<TextBinding> bindings;
 };
 
 struct WindowText {
-    std::vector<TextClass> classes;
-    std::vector<TextWindow> windows;
+  std::vector<TextClass> classes;
+  std::vector<TextWindow> windows;
 };
 
 // Throws PackError naming `displayName` and the line for malformed text.
@@ -74,8 +74,8 @@ void appendDescriptionString(Bytes& out, const std::string& text);
 // The description body of a window (without its length field); class
 // indexes come from `classIndex`. Throws PackError for a binding that names
 // no control.
-Bytes encodeWindowBody(const TextWindow& window, std::int32_t (*classIndex)(const std::string&, void*),
-                       void* context);
+Bytes encodeWindowBody(const TextWindow& window,
+                       std::int32_t (*classIndex)(const std::string&, void*), void* context);
 
 }  // namespace quil
 

@@ -158,7 +158,9 @@ constexpr uint32_t relocSkipBytes(uint16_t word) { return (word & kRelocSkipCoun
 constexpr uint16_t relocRunKind(uint16_t word) { return uint16_t(word & kRelocRunMask); }
 constexpr uint32_t relocRunWords(uint16_t word) { return (word & kRelocRunCount) + 1u; }
 constexpr uint16_t relocSkipWord(uint32_t bytes) { return uint16_t(kRelocSkip | (bytes - 1)); }
-constexpr uint16_t relocRunWord(uint16_t kind, uint32_t words) { return uint16_t(kind | (words - 1)); }
+constexpr uint16_t relocRunWord(uint16_t kind, uint32_t words) {
+  return uint16_t(kind | (words - 1));
+}
 
 // ---------------------------------------------------------------------------
 // The resource store: pictures, cursors and movies the application refers

@@ -3,9 +3,10 @@
 // clamping, placement, the close sequence's references, and malformed
 // descriptions refused with nothing left behind. The "compiled" handlers
 // are cdecl C++ functions, called exactly as compiled code is.
-#include <gtest/gtest.h>
+#include "ui/create_window.h"
 
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "runtime/core/object_model.h"
 #include "runtime/objects/language_classes.h"
 #include "ui/control_dictionary.h"
-#include "ui/create_window.h"
 #include "ui/language_objects.h"
 #include "ui/window_layer.h"
 
@@ -69,8 +69,9 @@ struct Pad {
 };
 
 // A description with its length field, for a TestWindow holding the pads.
-std::vector<uint8_t> windowDescription(const std::vector<std::pair<std::string, std::string>>& props,
-                                       const std::vector<Pad>& pads, int bindings = 0) {
+std::vector<uint8_t> windowDescription(
+    const std::vector<std::pair<std::string, std::string>>& props, const std::vector<Pad>& pads,
+    int bindings = 0) {
   DescriptionBuilder d;
   d.integer(int32_t(props.size())).integer(kTestWindow);
   for (const auto& [n, v] : props) d.pair(n, v);
@@ -83,7 +84,13 @@ std::vector<uint8_t> windowDescription(const std::vector<std::pair<std::string, 
   }
   d.integer(bindings);
   for (int i = 0; i < bindings; ++i)
-    d.integer(int32_t(pads.size()) + i).text("").integer(0).text("").integer(kBinder).text("").text("");
+    d.integer(int32_t(pads.size()) + i)
+        .text("")
+        .integer(0)
+        .text("")
+        .integer(kBinder)
+        .text("")
+        .text("");
   std::vector<uint8_t> out(4);
   const uint32_t n = uint32_t(d.bytes.size());
   memcpy(out.data(), &n, 4);
@@ -178,9 +185,9 @@ TEST_F(WindowFromDescription, ControlArraysCloneIntoTheFirstFreeIndex) {
 }
 
 TEST_F(WindowFromDescription, TheLaterCanvasContainingAControlWins) {
-  const auto desc = windowDescription({}, {{"Outer", 0, 0, 100, 100, -1},
-                                           {"Inner", 10, 10, 80, 80, -1},
-                                           {"X", 20, 20, 10, 10, -1}});
+  const auto desc = windowDescription(
+      {},
+      {{"Outer", 0, 0, 100, 100, -1}, {"Inner", 10, 10, 80, 80, -1}, {"X", 20, 20, 10, 10, -1}});
   Object* o = RuntimeCreateWindow(desc.data(), nullptr);
   ASSERT_NE(o, nullptr);
   String* x = newString("X");
@@ -261,14 +268,17 @@ TEST_F(WindowFromDescription, MalformedDescriptionsAreRefusedWithNothingLeftBehi
 // Cursor choice follows the click: where Front (created later) overlaps
 // Back, Front's cursor shows; outside both, the arrow.
 TEST_F(WindowFromDescription, TheTopmostPaneChoosesTheCursor) {
-  const auto desc = windowDescription({{"Width", "300"}, {"Height", "200"}},
-                                      {{"Back", 10, 10, 100, 100, -1}, {"Front", 50, 50, 100, 100, -1}});
+  const auto desc =
+      windowDescription({{"Width", "300"}, {"Height", "200"}},
+                        {{"Back", 10, 10, 100, 100, -1}, {"Front", 50, 50, 100, 100, -1}});
   Object* o = RuntimeCreateWindow(desc.data(), nullptr);
   ASSERT_NE(o, nullptr);
   Object* cross = newObjectNamed("MouseCursor");
   Object* beam = newObjectNamed("MouseCursor");
-  *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(cross) + 24) = LoadCursorA(nullptr, IDC_CROSS);
-  *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(beam) + 24) = LoadCursorA(nullptr, IDC_IBEAM);
+  *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(cross) + 24) =
+      LoadCursorA(nullptr, IDC_CROSS);
+  *reinterpret_cast<HCURSOR*>(reinterpret_cast<uint8_t*>(beam) + 24) =
+      LoadCursorA(nullptr, IDC_IBEAM);
   String* back = newString("Back");
   String* front = newString("Front");
   controlMouseCursorSetter(RuntimeControlFetch(o, back), 0, cross);

@@ -178,9 +178,15 @@ TEST(PropertyText, IntegersBooleansAndGeometry) {
   const struct {
     const char* text;
     int32_t value;
-  } integers[] = {{"42", 42},       {"  -17px", -17},        {"+8", 8},   {"", 0},
-                  {"abc", 0},       {"2147483647", INT32_MAX}, {"99999999999", INT32_MAX},
-                  {"-2147483648", INT32_MIN}, {"-99999999999", INT32_MIN}};
+  } integers[] = {{"42", 42},
+                  {"  -17px", -17},
+                  {"+8", 8},
+                  {"", 0},
+                  {"abc", 0},
+                  {"2147483647", INT32_MAX},
+                  {"99999999999", INT32_MAX},
+                  {"-2147483648", INT32_MIN},
+                  {"-99999999999", INT32_MIN}};
   for (const auto& c : integers) EXPECT_EQ(parseIntegerText(c.text), c.value) << c.text;
   EXPECT_TRUE(parseBooleanText("True"));
   EXPECT_TRUE(parseBooleanText("tRUE"));

@@ -18,7 +18,8 @@ using namespace quil::db;
 using namespace quil::db::sql;
 
 const char* const kSetup[] = {
-    "create table t (id integer, name varchar(20) not null, d double, day date, note long varchar, primary key (id))",
+    "create table t (id integer, name varchar(20) not null, d double, day date, note long varchar, "
+    "primary key (id))",
     "create table u (k varchar, n smallint, at time, f float, ok boolean, primary key (k, n))",
     "insert into t (id, name, d, day, note) values (1, 'Ann', 0.5, '2001-02-03', 'first')",
     "insert into t (id, name, d) values (2, 'bob', -2.25)",

@@ -29,10 +29,14 @@ struct Cell {
 
   std::string show() const {
     switch (kind) {
-      case 'i': return std::to_string(integer);
-      case 'd': return std::to_string(number);
-      case 's': return "'" + text + "'";
-      default: return "NULL";
+      case 'i':
+        return std::to_string(integer);
+      case 'd':
+        return std::to_string(number);
+      case 's':
+        return "'" + text + "'";
+      default:
+        return "NULL";
     }
   }
 };
@@ -62,7 +66,8 @@ std::string show(const Rows& rows) {
 }
 
 int foldCollation(void*, int an, const void* a, int bn, const void* b) {
-  return compareFolded(static_cast<const char*>(a), size_t(an), static_cast<const char*>(b), size_t(bn));
+  return compareFolded(static_cast<const char*>(a), size_t(an), static_cast<const char*>(b),
+                       size_t(bn));
 }
 
 int sortCollation(void*, int an, const void* a, int bn, const void* b) {
@@ -84,7 +89,8 @@ class Sqlite {
   ~Sqlite() { sqlite3_close(db_); }
   void exec(const std::string& sql) {
     char* message = nullptr;
-    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message)) << sql << ": " << message;
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message))
+        << sql << ": " << message;
     sqlite3_free(message);
   }
   bool query(const std::string& sql, Rows* rows, std::string* error) {
@@ -100,14 +106,21 @@ class Sqlite {
       for (int i = 0; i < sqlite3_column_count(statement); ++i) {
         Cell c;
         switch (sqlite3_column_type(statement, i)) {
-          case SQLITE_INTEGER: c.kind = 'i'; c.integer = sqlite3_column_int64(statement, i); break;
-          case SQLITE_FLOAT: c.kind = 'd'; c.number = sqlite3_column_double(statement, i); break;
+          case SQLITE_INTEGER:
+            c.kind = 'i';
+            c.integer = sqlite3_column_int64(statement, i);
+            break;
+          case SQLITE_FLOAT:
+            c.kind = 'd';
+            c.number = sqlite3_column_double(statement, i);
+            break;
           case SQLITE_TEXT:
             c.kind = 's';
             c.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
                           size_t(sqlite3_column_bytes(statement, i)));
             break;
-          default: break;
+          default:
+            break;
         }
         row.push_back(std::move(c));
       }
@@ -170,9 +183,11 @@ TEST(Differential, RandomQueriesAgreeWithSqlite) {
       ResultSet result;
       Rows expected;
       std::string sqliteError;
-      ASSERT_TRUE(sqlite.query(query.sqlite, &expected, &sqliteError)) << query.sqlite << ": " << sqliteError;
+      ASSERT_TRUE(sqlite.query(query.sqlite, &expected, &sqliteError))
+          << query.sqlite << ": " << sqliteError;
       if (!ours.session->select(query.ours, &result)) {
-        ADD_FAILURE() << "seed " << seed << ": " << query.ours << "\nfailed: " << ours.session->error().message;
+        ADD_FAILURE() << "seed " << seed << ": " << query.ours
+                      << "\nfailed: " << ours.session->error().message;
         ++failures;
         continue;
       }
@@ -180,8 +195,10 @@ TEST(Differential, RandomQueriesAgreeWithSqlite) {
       ++compared;
       nonEmpty += !expected.empty();
       if (!sameRows(actual, expected)) {
-        ADD_FAILURE() << "seed " << seed << "\n  ours:   " << query.ours << "\n  sqlite: " << query.sqlite
-                      << "\nours gave\n" << show(actual) << "sqlite gave\n" << show(expected);
+        ADD_FAILURE() << "seed " << seed << "\n  ours:   " << query.ours
+                      << "\n  sqlite: " << query.sqlite << "\nours gave\n"
+                      << show(actual) << "sqlite gave\n"
+                      << show(expected);
         ++failures;
       }
     }

@@ -20,7 +20,8 @@ QueryGenerator::QueryGenerator(uint32_t seed) : random_(seed) {
 }
 
 std::string QueryGenerator::textValue() {
-  static const char* const kTexts[] = {"", "a", "A", "b", "B", "ab", "Ab", "aB", "abc", "ba", "bab", "c", "ca", "x_y", "%"};
+  static const char* const kTexts[] = {"",    "a",  "A",   "b", "B",  "ab",  "Ab", "aB",
+                                       "abc", "ba", "bab", "c", "ca", "x_y", "%"};
   return kTexts[pick(sizeof kTexts / sizeof kTexts[0])];
 }
 
@@ -35,7 +36,8 @@ std::string QueryGenerator::literalFor(char kind) {
       static const char* const kParts[] = {"", ".25", ".5", ".75"};
       return (quarters < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + kParts[part];
     }
-    default: return "'" + textValue() + "'";
+    default:
+      return "'" + textValue() + "'";
   }
 }
 
@@ -44,8 +46,16 @@ std::vector<Rendered> QueryGenerator::schemaAndRows() {
   for (const GeneratedTable& t : tables_) {
     Rendered create{"create table " + t.name + " (", "CREATE TABLE " + t.name + " ("};
     for (const GeneratedColumn& c : t.columns) {
-      create.ours += c.name + (c.kind == 'i' ? " integer" : c.kind == 'd' ? " double" : " varchar") + ", ";
-      create.sqlite += c.name + (c.kind == 'i' ? " INTEGER" : c.kind == 'd' ? " REAL" : " TEXT") + ", ";
+      create.ours += c.name +
+                     (c.kind == 'i'   ? " integer"
+                      : c.kind == 'd' ? " double"
+                                      : " varchar") +
+                     ", ";
+      create.sqlite += c.name +
+                       (c.kind == 'i'   ? " INTEGER"
+                        : c.kind == 'd' ? " REAL"
+                                        : " TEXT") +
+                       ", ";
     }
     create.ours += "primary key (id))";
     create.sqlite += "PRIMARY KEY (id))";
@@ -60,7 +70,8 @@ std::vector<Rendered> QueryGenerator::schemaAndRows() {
         if (chance(20)) continue;  // no value
         names += ", " + t.columns[c].name;
         // Stored integers are whole; literals in conditions may not be.
-        values += ", " + (t.columns[c].kind == 'i' ? std::to_string(int(pick(13)) - 6) : literalFor(t.columns[c].kind));
+        values += ", " + (t.columns[c].kind == 'i' ? std::to_string(int(pick(13)) - 6)
+                                                   : literalFor(t.columns[c].kind));
       }
       std::string insert = "insert into " + t.name + " (" + names + ") values (" + values + ")";
       out.push_back({insert, insert});
@@ -75,12 +86,14 @@ QueryGenerator::Ref QueryGenerator::randomColumn(const std::vector<Source>& from
   return {s.alias.empty() ? c.name : s.alias + "." + c.name, c.kind};
 }
 
-QueryGenerator::Ref QueryGenerator::randomColumnOfKind(const std::vector<Source>& from, char kind, bool* found) {
+QueryGenerator::Ref QueryGenerator::randomColumnOfKind(const std::vector<Source>& from, char kind,
+                                                       bool* found) {
   std::vector<Ref> candidates;
   for (const Source& s : from)
     for (const GeneratedColumn& c : s.table->columns) {
       const bool numeric = (c.kind == 'i' || c.kind == 'd') && (kind == 'i' || kind == 'd');
-      if (c.kind == kind || numeric) candidates.push_back({s.alias.empty() ? c.name : s.alias + "." + c.name, c.kind});
+      if (c.kind == kind || numeric)
+        candidates.push_back({s.alias.empty() ? c.name : s.alias + "." + c.name, c.kind});
     }
   *found = !candidates.empty();
   return *found ? candidates[pick(candidates.size())] : Ref{"", kind};
@@ -100,7 +113,8 @@ void QueryGenerator::condition(const std::vector<Source>& from, Rendered* out) {
       const char* op = chance(50) ? " is null" : " is not null";
       o = s = left.text + op;
     } else if (shape == 1 && left.kind == 's') {
-      static const char* const kPatterns[] = {"a%", "%b", "_", "%", "a_", "%a%", "A%", "", "_b%", "x_y", "%%c"};
+      static const char* const kPatterns[] = {"a%", "%b", "_",   "%",   "a_", "%a%",
+                                              "A%", "",   "_b%", "x_y", "%%c"};
       const std::string pattern = kPatterns[pick(sizeof kPatterns / sizeof kPatterns[0])];
       const char* op = chance(50) ? " like " : " not like ";
       o = s = left.text + op + "'" + pattern + "'";
@@ -133,7 +147,8 @@ void QueryGenerator::condition(const std::vector<Source>& from, Rendered* out) {
 std::string QueryGenerator::fromClause(const std::vector<Source>& from) {
   std::string text;
   for (size_t i = 0; i < from.size(); ++i)
-    text += (i ? ", " : "") + from[i].table->name + (from[i].alias.empty() ? "" : " " + from[i].alias);
+    text +=
+        (i ? ", " : "") + from[i].table->name + (from[i].alias.empty() ? "" : " " + from[i].alias);
   return text;
 }
 
@@ -190,7 +205,8 @@ Rendered QueryGenerator::groupQuery(const std::vector<Source>& from) {
   q.sqlite += " FROM " + fromClause(from);
   if (chance(70)) condition(from, &q);
   q.ours += " group by " + group.text;
-  q.sqlite += " GROUP BY " + group.text + " ORDER BY " + group.text + (group.kind == 's' ? " COLLATE QUILSORT" : "");
+  q.sqlite += " GROUP BY " + group.text + " ORDER BY " + group.text +
+              (group.kind == 's' ? " COLLATE QUILSORT" : "");
   return q;
 }
 
@@ -217,7 +233,8 @@ Rendered QueryGenerator::query() {
   if (count == 1) {
     from.push_back({&tables_[pick(tables_.size())], ""});
   } else {
-    for (size_t i = 0; i < count; ++i) from.push_back({&tables_[pick(tables_.size())], std::string(1, char('p' + i))});
+    for (size_t i = 0; i < count; ++i)
+      from.push_back({&tables_[pick(tables_.size())], std::string(1, char('p' + i))});
   }
   const int shape = int(pick(10));
   if (shape < 6) return plainQuery(from);

@@ -14,8 +14,7 @@ class Select : public ::testing::Test {
            "insert into a (id, x, alpha) values (3, 10, 'q')",
            "insert into b (id, aid, y) values (1, 1, 0.1)",
            "insert into b (id, aid, y) values (2, 1, 0.30000000000000004)",
-           "insert into b (id, aid) values (3, 3)",
-           "insert into b (id, aid, y) values (4, 9, 1)"});
+           "insert into b (id, aid) values (3, 3)", "insert into b (id, aid, y) values (4, 9, 1)"});
   }
   std::vector<std::string> names(const std::string& sql) {
     ResultSet r;
@@ -27,9 +26,12 @@ class Select : public ::testing::Test {
 
 TEST_F(Select, StarListsColumnsInNameOrderAndNamesFollowQualifiers) {
   EXPECT_EQ((std::vector<std::string>{"alpha", "id", "x", "zeta"}), names("select * from a"));
-  EXPECT_EQ((std::vector<std::string>{"a.x", "zeta", "count(*)"}), names("select a.x, zeta, count(*) from a"));
-  EXPECT_EQ((std::vector<std::string>{"error 205 Ambiguous column reference: id"}), f.query("select id from a, b"));
-  EXPECT_EQ((std::vector<std::string>{"error 206 Unknown column: c.id"}), f.query("select c.id from a, b"));
+  EXPECT_EQ((std::vector<std::string>{"a.x", "zeta", "count(*)"}),
+            names("select a.x, zeta, count(*) from a"));
+  EXPECT_EQ((std::vector<std::string>{"error 205 Ambiguous column reference: id"}),
+            f.query("select id from a, b"));
+  EXPECT_EQ((std::vector<std::string>{"error 206 Unknown column: c.id"}),
+            f.query("select c.id from a, b"));
   EXPECT_EQ((std::vector<std::string>{"error 202 Invalid table c"}), f.query("select id from c"));
 }
 
@@ -42,21 +44,26 @@ TEST_F(Select, JoinsEvaluateTheWholeConditionOnEveryRow) {
   // Doubles pass between levels with every bit.
   EXPECT_EQ((std::vector<std::string>{"2|2"}),
             f.query("select b.id, c.id from b, b c where c.y = b.y and b.y > 0.3 and c.y < 0.9"));
-  EXPECT_EQ((std::vector<std::string>{"3|2|4", "3|3|4"}),
-            f.query("select a.id, b.id, c.id from a, b, b c where a.id = 3 and b.aid <= a.id and b.id >= 2 "
-                    "and c.y = 1"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"3|2|4", "3|3|4"}),
+      f.query(
+          "select a.id, b.id, c.id from a, b, b c where a.id = 3 and b.aid <= a.id and b.id >= 2 "
+          "and c.y = 1"));
 }
 
 TEST_F(Select, SortingIsATotalOrderWithMissingValuesFirst) {
-  EXPECT_EQ((std::vector<std::string>{"-", "0.1", "0.30000000000000004", "1"}), f.query("select y from b order by y"));
+  EXPECT_EQ((std::vector<std::string>{"-", "0.1", "0.30000000000000004", "1"}),
+            f.query("select y from b order by y"));
   EXPECT_EQ((std::vector<std::string>{"1", "0.30000000000000004", "0.1", "-"}),
             f.query("select y from b order by 1 desc"));
   // Ties follow all columns: x = 10 twice, broken by id.
-  EXPECT_EQ((std::vector<std::string>{"10|1", "10|3", "20|2"}), f.query("select x, id from a order by x"));
+  EXPECT_EQ((std::vector<std::string>{"10|1", "10|3", "20|2"}),
+            f.query("select x, id from a order by x"));
   // Sorted by a column that is not shown; texts through the collation.
   // "P" sorts before "p", and both before "q".
   EXPECT_EQ((std::vector<std::string>{"2", "1", "3"}), f.query("select id from a order by alpha"));
-  EXPECT_EQ((std::vector<std::string>{"3", "1", "2"}), f.query("select id from a order by alpha desc"));
+  EXPECT_EQ((std::vector<std::string>{"3", "1", "2"}),
+            f.query("select id from a order by alpha desc"));
 }
 
 TEST_F(Select, GroupingAndAggregates) {

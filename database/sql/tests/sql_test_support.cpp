@@ -9,7 +9,8 @@ SqlFixture::SqlFixture() {
 
 void SqlFixture::run(const std::vector<std::string>& statements) {
   for (const std::string& s : statements)
-    ASSERT_TRUE(session->execute(s)) << s << ": " << session->error().code << " " << session->error().message;
+    ASSERT_TRUE(session->execute(s))
+        << s << ": " << session->error().code << " " << session->error().message;
 }
 
 std::vector<std::string> SqlFixture::query(const std::string& text) {

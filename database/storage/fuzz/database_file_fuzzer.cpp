@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "exercise_database.h"
 #include "database/storage/journal.h"
 #include "database/storage/memory_file.h"
+#include "exercise_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quil::db;

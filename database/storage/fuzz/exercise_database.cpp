@@ -48,7 +48,8 @@ struct Exerciser {
           ++report.failures;
           break;
         }
-        if (value.type == kLongTextValue || value.type == kLongBinaryValue) loadBlob(readBE32(value.data));
+        if (value.type == kLongTextValue || value.type == kLongBinaryValue)
+          loadBlob(readBE32(value.data));
       }
     }
   }

@@ -12,11 +12,17 @@ class Filter : public ::testing::Test {
  protected:
   void SetUp() override {
     db = newDatabase(fs);
-    db->createTable("t", {column("n", kIntegerValue), column("s", kTextValue), column("d", kDoubleValue),
-                          column("day", kDateValue), column("m", kIntegerValue), column("b", kBooleanValue)},
-                    {});
-    ASSERT_EQ(0, insert(*db, "t", {{"n", "1"}, {"s", "abc"}, {"d", "0.5"}, {"day", "2001-02-03"}, {"m", "1"}}));
-    ASSERT_EQ(0, insert(*db, "t", {{"n", "2"}, {"s", "Abc"}, {"d", "2.5"}, {"day", "2001-03-01"}, {"m", "5"}}));
+    db->createTable(
+        "t",
+        {column("n", kIntegerValue), column("s", kTextValue), column("d", kDoubleValue),
+         column("day", kDateValue), column("m", kIntegerValue), column("b", kBooleanValue)},
+        {});
+    ASSERT_EQ(0,
+              insert(*db, "t",
+                     {{"n", "1"}, {"s", "abc"}, {"d", "0.5"}, {"day", "2001-02-03"}, {"m", "1"}}));
+    ASSERT_EQ(0,
+              insert(*db, "t",
+                     {{"n", "2"}, {"s", "Abc"}, {"d", "2.5"}, {"day", "2001-03-01"}, {"m", "5"}}));
     ASSERT_EQ(0, insert(*db, "t", {{"n", "3"}, {"s", "b"}, {"b", "true"}}));
     ASSERT_EQ(0, insert(*db, "t", {{"n", "4"}}));
   }
@@ -41,17 +47,21 @@ TEST_F(Filter, ComparisonsWithLiterals) {
     const char* literal;
     const char* expected;
   } cases[] = {
-      {"n", Op::kEqual, "2", "2"},        {"n", Op::kLess, "2.5", "12"},       {"n", Op::kGreater, "2.5", "34"},
-      {"n", Op::kLessEqual, "2", "12"},   {"n", Op::kGreaterEqual, "3", "34"}, {"n", Op::kNotEqual, "2", "134"},
-      {"s", Op::kEqual, "ABC", "12"},     {"s", Op::kNotEqual, "abc", "3"},    {"s", Op::kLess, "B", "12"},
-      {"s", Op::kEqual, "ab", ""},        {"s", Op::kLike, "a%", "1"},         {"s", Op::kLike, "_bc", "12"},
-      {"s", Op::kNotLike, "a%", "23"},    {"n", Op::kLike, "1", ""},           {"s", Op::kIsNull, "", "4"},
-      {"s", Op::kIsNotNull, "", "123"},   {"d", Op::kGreater, "1", "2"},       {"d", Op::kEqual, "0.5", "1"},
+      {"n", Op::kEqual, "2", "2"},           {"n", Op::kLess, "2.5", "12"},
+      {"n", Op::kGreater, "2.5", "34"},      {"n", Op::kLessEqual, "2", "12"},
+      {"n", Op::kGreaterEqual, "3", "34"},   {"n", Op::kNotEqual, "2", "134"},
+      {"s", Op::kEqual, "ABC", "12"},        {"s", Op::kNotEqual, "abc", "3"},
+      {"s", Op::kLess, "B", "12"},           {"s", Op::kEqual, "ab", ""},
+      {"s", Op::kLike, "a%", "1"},           {"s", Op::kLike, "_bc", "12"},
+      {"s", Op::kNotLike, "a%", "23"},       {"n", Op::kLike, "1", ""},
+      {"s", Op::kIsNull, "", "4"},           {"s", Op::kIsNotNull, "", "123"},
+      {"d", Op::kGreater, "1", "2"},         {"d", Op::kEqual, "0.5", "1"},
       {"day", Op::kLess, "2001-03-01", "1"}, {"day", Op::kGreaterEqual, "2001-02-04 00:00:00", "2"},
       {"day", Op::kEqual, "nonsense", ""},   {"b", Op::kEqual, "true", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.expected, ns(where(c.column, c.op, c.literal))) << c.column << " " << int(c.op) << " " << c.literal;
+    EXPECT_EQ(c.expected, ns(where(c.column, c.op, c.literal)))
+        << c.column << " " << int(c.op) << " " << c.literal;
 }
 
 TEST_F(Filter, ColumnsOfTheSameRowCompareRowByRow) {
@@ -86,8 +96,7 @@ TEST_F(Filter, LongChainsAndHostilePatternsStayCheap) {
   RowFilter f;
   int32_t chain = f.addComparison(CompareOp::kEqual, "n", "4");
   for (int i = 0; i < 200000; ++i)
-    chain = f.addLogical(CompareOp::kAnd, f.addComparison(CompareOp::kGreater, "n", "0"),
-                         chain);
+    chain = f.addLogical(CompareOp::kAnd, f.addComparison(CompareOp::kGreater, "n", "0"), chain);
   f.setRoot(chain);
   EXPECT_EQ("4", ns(std::move(f)));
 

@@ -10,9 +10,11 @@ class Insert : public ::testing::Test {
  protected:
   void SetUp() override {
     db = newDatabase(fs);
-    db->createTable("t", {column("id", kIntegerValue, false), column("name", kTextValue), column("small", kSmallIntValue),
-                          column("day", kDateValue), column("at", kTimeValue), column("flag", kBooleanValue),
-                          column("ratio", kDoubleValue), column("note", kLongTextValue)},
+    db->createTable("t",
+                    {column("id", kIntegerValue, false), column("name", kTextValue),
+                     column("small", kSmallIntValue), column("day", kDateValue),
+                     column("at", kTimeValue), column("flag", kBooleanValue),
+                     column("ratio", kDoubleValue), column("note", kLongTextValue)},
                     {0});
     ASSERT_EQ(0, db->lastErrorCode()) << db->lastErrorMessage();
   }
@@ -50,10 +52,18 @@ TEST_F(Insert, RefusalsWithCodesAndMessages) {
 }
 
 TEST_F(Insert, ValuesAreConvertedByColumnType) {
-  ASSERT_EQ(0, insert(*db, "t", {{"id", " 7x"}, {"name", "Ann"}, {"small", "-3"}, {"day", "2001-02-03 10:00:00"},
-                                 {"at", "2001-02-03 10:30"}, {"flag", "TRUE"}, {"ratio", "2.5e1"}, {"note", "long"}}));
+  ASSERT_EQ(0, insert(*db, "t",
+                      {{"id", " 7x"},
+                       {"name", "Ann"},
+                       {"small", "-3"},
+                       {"day", "2001-02-03 10:00:00"},
+                       {"at", "2001-02-03 10:30"},
+                       {"flag", "TRUE"},
+                       {"ratio", "2.5e1"},
+                       {"note", "long"}}));
   ASSERT_EQ(0, insert(*db, "t", {{"id", "8"}, {"flag", "1"}, {"at", "10:30"}}));
-  EXPECT_EQ((std::vector<std::string>{"10:30:0|2001-2-3|true|7|Ann|long|25|-3", "10:30:0|-|false|8|-|-|-|-"}),
+  EXPECT_EQ((std::vector<std::string>{"10:30:0|2001-2-3|true|7|Ann|long|25|-3",
+                                      "10:30:0|-|false|8|-|-|-|-"}),
             rows(*db, "t"));
 }
 

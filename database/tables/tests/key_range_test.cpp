@@ -1,9 +1,10 @@
 // Primary-key seeks: for filters on leading key columns the cursor seeks and
 // stops early, and returns exactly the rows a full scan with the same
 // filter returns.
+#include "database/tables/key_range.h"
+
 #include <random>
 
-#include "database/tables/key_range.h"
 #include "table_test_support.h"
 
 namespace quil::db::test {
@@ -11,7 +12,9 @@ namespace {
 
 TEST(KeyRange, PlansPrefixesAndBounds) {
   TableSchema t;
-  t.columns = {{0, "a", true, kIntegerValue, 1}, {1, "b", true, kIntegerValue, 2}, {2, "s", true, kTextValue, 0}};
+  t.columns = {{0, "a", true, kIntegerValue, 1},
+               {1, "b", true, kIntegerValue, 2},
+               {2, "s", true, kTextValue, 0}};
   t.keyColumns = {0, 1};
   auto plan = [&](RowFilter f) {
     std::string unknown;
@@ -53,8 +56,12 @@ TEST(KeyRange, PlansPrefixesAndBounds) {
 TEST(KeyRange, SeeksFindExactlyTheRowsAScanFinds) {
   MemoryFileSystem fs;
   auto db = newDatabase(fs);
-  db->createTable("k", {column("a", kIntegerValue), column("b", kDoubleValue), column("v", kIntegerValue)}, {0, 1});
-  db->createTable("plain", {column("a", kIntegerValue), column("b", kDoubleValue), column("v", kIntegerValue)}, {});
+  db->createTable(
+      "k", {column("a", kIntegerValue), column("b", kDoubleValue), column("v", kIntegerValue)},
+      {0, 1});
+  db->createTable(
+      "plain", {column("a", kIntegerValue), column("b", kDoubleValue), column("v", kIntegerValue)},
+      {});
   std::mt19937 random(7);
   for (int i = 0; i < 600; ++i) {
     const std::string a = i % 50 == 0 ? "" : std::to_string(int(random() % 40) - 20);
@@ -66,8 +73,8 @@ TEST(KeyRange, SeeksFindExactlyTheRowsAScanFinds) {
       ASSERT_EQ(0, insert(*db, "plain", row));
     }
   }
-  const CompareOp ops[] = {CompareOp::kEqual, CompareOp::kLess, CompareOp::kGreater, CompareOp::kLessEqual,
-                           CompareOp::kGreaterEqual, CompareOp::kNotEqual};
+  const CompareOp ops[] = {CompareOp::kEqual,     CompareOp::kLess,         CompareOp::kGreater,
+                           CompareOp::kLessEqual, CompareOp::kGreaterEqual, CompareOp::kNotEqual};
   for (int q = 0; q < 400; ++q) {
     RowFilter f;
     int32_t root = -1;

@@ -8,8 +8,9 @@ namespace {
 TEST(Schema, CreateTableStoresColumnsInNameOrderWithTheKey) {
   MemoryFileSystem fs;
   auto db = newDatabase(fs);
-  db->createTable("people", {column("zeta", kTextValue), column("alpha", kIntegerValue, false),
-                             column("id", kIntegerValue, false)},
+  db->createTable("people",
+                  {column("zeta", kTextValue), column("alpha", kIntegerValue, false),
+                   column("id", kIntegerValue, false)},
                   {2, 1});
   ASSERT_EQ(0, db->lastErrorCode()) << db->lastErrorMessage();
   db = reopenDatabase(fs, std::move(db));
@@ -45,12 +46,28 @@ TEST(Schema, CreateTableRefusals) {
     int32_t code;
     const char* message;
   } cases[] = {
-      {"Existing", {column("a", kIntegerValue)}, {}, 2000, "Unable to create Existing because it already exists"},
-      {"t", {column("a", kTimestampValue)}, {}, 2002, "Unable to create t because an unsupported column type was used"},
+      {"Existing",
+       {column("a", kIntegerValue)},
+       {},
+       2000,
+       "Unable to create Existing because it already exists"},
+      {"t",
+       {column("a", kTimestampValue)},
+       {},
+       2002,
+       "Unable to create t because an unsupported column type was used"},
       {"t", {column("a", 1)}, {}, 2002, nullptr},
-      {"t", {column("a", kIntegerValue), column("A", kTextValue)}, {}, 2003, "Duplicate column name A"},
+      {"t",
+       {column("a", kIntegerValue), column("A", kTextValue)},
+       {},
+       2003,
+       "Duplicate column name A"},
       {"t", many, {}, 2003, "Too many columns"},
-      {"t", {column("a", kIntegerValue), column("b", kIntegerValue)}, {0, 1, 0}, 2003, "Repeated primary key column a"},
+      {"t",
+       {column("a", kIntegerValue), column("b", kIntegerValue)},
+       {0, 1, 0},
+       2003,
+       "Repeated primary key column a"},
       {"t", {column("a", kIntegerValue)}, {1}, 2003, nullptr},
       {"t", {column("a", kLongTextValue)}, {0}, 2003, nullptr},
       {"t", {}, {}, 2003, nullptr},

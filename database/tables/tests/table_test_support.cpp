@@ -10,7 +10,8 @@ std::unique_ptr<TableDatabase> newDatabase(MemoryFileSystem& fs) {
   return db;
 }
 
-std::unique_ptr<TableDatabase> reopenDatabase(MemoryFileSystem& fs, std::unique_ptr<TableDatabase> db) {
+std::unique_ptr<TableDatabase> reopenDatabase(MemoryFileSystem& fs,
+                                              std::unique_ptr<TableDatabase> db) {
   EXPECT_EQ(StorageError::kNone, db->close());
   db.reset();
   EXPECT_EQ(StorageError::kNone, TableDatabase::open(fs, "test.db", &db));
@@ -25,7 +26,8 @@ ColumnDefinition column(const std::string& name, uint8_t type, bool nullable) {
   return c;
 }
 
-int32_t insert(TableDatabase& db, const std::string& table, const std::vector<ColumnInput>& values) {
+int32_t insert(TableDatabase& db, const std::string& table,
+               const std::vector<ColumnInput>& values) {
   db.insertRow(table, values);
   return db.lastErrorCode();
 }

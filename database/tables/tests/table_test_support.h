@@ -14,7 +14,8 @@
 namespace quil::db::test {
 
 std::unique_ptr<TableDatabase> newDatabase(MemoryFileSystem& fs);
-std::unique_ptr<TableDatabase> reopenDatabase(MemoryFileSystem& fs, std::unique_ptr<TableDatabase> db);
+std::unique_ptr<TableDatabase> reopenDatabase(MemoryFileSystem& fs,
+                                              std::unique_ptr<TableDatabase> db);
 
 ColumnDefinition column(const std::string& name, uint8_t type, bool nullable = true);
 
@@ -23,7 +24,8 @@ int32_t insert(TableDatabase& db, const std::string& table, const std::vector<Co
 
 // The rows of `table` passing `filter`, each as its columns' texts joined
 // by "|" in table column order, a missing value as "-".
-std::vector<std::string> rows(TableDatabase& db, const std::string& table, RowFilter filter = RowFilter());
+std::vector<std::string> rows(TableDatabase& db, const std::string& table,
+                              RowFilter filter = RowFilter());
 
 // A filter of one comparison with a literal.
 RowFilter where(const std::string& column, CompareOp op, const std::string& literal);

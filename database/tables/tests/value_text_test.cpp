@@ -1,9 +1,9 @@
 // Reading values out of text: integers, numbers, dates, times and booleans.
+#include "database/tables/value_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "database/tables/value_text.h"
 
 namespace quil::db {
 namespace {
@@ -12,7 +12,8 @@ TEST(ValueText, DecimalIntegersStopAtTheFirstOtherCharacter) {
   const struct {
     const char* text;
     int64_t value;
-  } cases[] = {{"42", 42}, {"  -17", -17}, {"+8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"3.9", 3}};
+  } cases[] = {{"42", 42}, {"  -17", -17}, {"+8", 8}, {"12abc", 12},
+               {"abc", 0}, {"", 0},        {"3.9", 3}};
   for (const auto& c : cases) {
     int64_t v = -1;
     EXPECT_TRUE(parseDecimalInteger(c.text, &v)) << c.text;
@@ -45,8 +46,8 @@ TEST(ValueText, DatesAndDateTimes) {
   ASSERT_TRUE(parseDateText("2001-02-03 10:00:00", f));
   EXPECT_EQ(3, f[2]);
   ASSERT_TRUE(parseDateText("2000-02-29", f));
-  for (const char* bad : {"2001/02/03", "2001-02", "2001-02-03-04", "2001-13-01", "2001-02-29", "2001-00-10",
-                          "2001-1x-01", "-1-01-01", ""})
+  for (const char* bad : {"2001/02/03", "2001-02", "2001-02-03-04", "2001-13-01", "2001-02-29",
+                          "2001-00-10", "2001-1x-01", "-1-01-01", ""})
     EXPECT_FALSE(parseDateText(bad, f)) << bad;
 }
 

@@ -29,8 +29,12 @@ TEST(HexText, DigitsInBaseSixteenAndEight) {
     unsigned bitsPerDigit;
     const char* text;
   } cases[] = {
-      {0, 4, "0"},          {255, 4, "FF"},   {0x80000000, 4, "80000000"},
-      {0, 3, "0"},          {8, 3, "10"},     {0xFFFFFFFF, 3, "37777777777"},
+      {0, 4, "0"},
+      {255, 4, "FF"},
+      {0x80000000, 4, "80000000"},
+      {0, 3, "0"},
+      {8, 3, "10"},
+      {0xFFFFFFFF, 3, "37777777777"},
       {0xFFFFFFFF, 4, "FFFFFFFF"},
   };
   for (const Case& c : cases) EXPECT_EQ(radixDigits(c.value, c.bitsPerDigit), c.text) << c.text;

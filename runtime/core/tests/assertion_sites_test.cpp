@@ -96,13 +96,12 @@ TEST(AssertionSites, ReportsReadAsTheyAlwaysHave) {
 // long seen shared.
 TEST(AssertionSites, NoTwoSitesShareASourceAndLineUnlessListed) {
   const std::set<std::set<std::string>> shared = {
-      {"ArrayAbsentAtRedim", "ArrayAbsentAtAppend"},                 // commonruntime : 20
-      {"ArrayAbsentAtAccessWrite", "BooleanArrayAbsentAtAppend"},    // commonruntime : 123
-      {"BuiltInClassUnknown", "ProjectItemKindUnknown"},             // no source : 0
+      {"ArrayAbsentAtRedim", "ArrayAbsentAtAppend"},               // commonruntime : 20
+      {"ArrayAbsentAtAccessWrite", "BooleanArrayAbsentAtAppend"},  // commonruntime : 123
+      {"BuiltInClassUnknown", "ProjectItemKindUnknown"},           // no source : 0
   };
   std::map<std::pair<std::string, int32_t>, std::set<std::string>> byPlace;
-  for (const Row& r : kRows)
-    byPlace[{r.source ? r.source : "(none)", r.line}].insert(r.name);
+  for (const Row& r : kRows) byPlace[{r.source ? r.source : "(none)", r.line}].insert(r.name);
   std::set<std::set<std::string>> found;
   for (const auto& [place, names] : byPlace) {
     if (names.size() < 2) continue;

@@ -22,7 +22,8 @@ namespace quil {
 // dimension: its top vector holds sub-vectors, not elements.
 template <class E>
 typename E::Value directRead(ArrayRecord* a, int32_t index, AssertionSite absentSite) {
-  if (!arrayPresent(a, absentSite) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+  if (!arrayPresent(a, absentSite) || !settleElementKind(a, E::kKind) ||
+      !oneDimensionalIndex(a, index))
     return E::defaultValue();
   GrowableVector* v = &a->top;
   return index < v->count ? E::give(vectorData<typename E::Stored>(v)[index]) : E::defaultValue();
@@ -32,7 +33,8 @@ typename E::Value directRead(ArrayRecord* a, int32_t index, AssertionSite absent
 // index, but never past the upper bound.
 template <class E>
 void directWrite(ArrayRecord* a, int32_t index, typename E::Value value, AssertionSite absentSite) {
-  if (!arrayPresent(a, absentSite) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+  if (!arrayPresent(a, absentSite) || !settleElementKind(a, E::kKind) ||
+      !oneDimensionalIndex(a, index))
     return;
   GrowableVector* v = &a->top;
   if (index >= v->count) {
@@ -107,7 +109,8 @@ static bool finishAccess(ArrayRecord* a, int32_t index, GrowableVector** leaf) {
 template <class E>
 typename E::Value accessRead(ArrayRecord* a, int32_t index) {
   GrowableVector* leaf;
-  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessRead) || !finishAccess(a, index, &leaf) || !settleElementKind(a, E::kKind))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessRead) || !finishAccess(a, index, &leaf) ||
+      !settleElementKind(a, E::kKind))
     return E::defaultValue();
   if (!leaf || index >= leaf->count) return E::defaultValue();
   return E::give(vectorData<typename E::Stored>(leaf)[index]);
@@ -117,10 +120,12 @@ typename E::Value accessRead(ArrayRecord* a, int32_t index) {
 template <class E>
 void accessWrite(ArrayRecord* a, int32_t index, typename E::Value value) {
   GrowableVector* leaf;
-  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessWrite) || !finishAccess(a, index, &leaf) || !settleElementKind(a, E::kKind))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessWrite) || !finishAccess(a, index, &leaf) ||
+      !settleElementKind(a, E::kKind))
     return;
   if (!leaf) {
-    reportFailedAssertion(AssertionSite::ArrayWriteAfterReadAccess);  // the access was started for reading
+    reportFailedAssertion(
+        AssertionSite::ArrayWriteAfterReadAccess);  // the access was started for reading
     return;
   }
   if (index >= leaf->count) {
@@ -131,10 +136,10 @@ void accessWrite(ArrayRecord* a, int32_t index, typename E::Value value) {
 }
 
 // The forms of each element kind that the entry points use.
-#define QUIL_ACCESS_FORMS(E)                                             \
+#define QUIL_ACCESS_FORMS(E)                                                    \
   template E::Value directRead<E>(ArrayRecord*, int32_t, AssertionSite);        \
   template void directWrite<E>(ArrayRecord*, int32_t, E::Value, AssertionSite); \
-  template E::Value accessRead<E>(ArrayRecord*, int32_t);                 \
+  template E::Value accessRead<E>(ArrayRecord*, int32_t);                       \
   template void accessWrite<E>(ArrayRecord*, int32_t, E::Value);
 QUIL_ACCESS_FORMS(IntegerElement)
 QUIL_ACCESS_FORMS(SingleElement)

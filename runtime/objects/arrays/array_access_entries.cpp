@@ -55,11 +55,21 @@ void __cdecl RuntimeArrayAddWriteIndex(Array* a, int32_t index) {
   if (arrayPresent(a, AssertionSite::ArrayAbsentAtAddWriteIndex)) addIndex(a, index, true);
 }
 
-int32_t __cdecl RuntimeReadIntArray(Array* a, int32_t index) { return accessRead<IntegerElement>(a, index); }
-double __cdecl RuntimeReadSingleArray(Array* a, int32_t index) { return accessRead<SingleElement>(a, index); }
-double __cdecl RuntimeReadDoubleArray(Array* a, int32_t index) { return accessRead<DoubleElement>(a, index); }
-String* __cdecl RuntimeReadStringArray(Array* a, int32_t index) { return accessRead<StringElement>(a, index); }
-Object* __cdecl RuntimeReadObjectArray(Array* a, int32_t index) { return accessRead<ObjectElement>(a, index); }
+int32_t __cdecl RuntimeReadIntArray(Array* a, int32_t index) {
+  return accessRead<IntegerElement>(a, index);
+}
+double __cdecl RuntimeReadSingleArray(Array* a, int32_t index) {
+  return accessRead<SingleElement>(a, index);
+}
+double __cdecl RuntimeReadDoubleArray(Array* a, int32_t index) {
+  return accessRead<DoubleElement>(a, index);
+}
+String* __cdecl RuntimeReadStringArray(Array* a, int32_t index) {
+  return accessRead<StringElement>(a, index);
+}
+Object* __cdecl RuntimeReadObjectArray(Array* a, int32_t index) {
+  return accessRead<ObjectElement>(a, index);
+}
 
 void __cdecl RuntimeWriteIntArray(Array* a, int32_t index, int32_t value) {
   accessWrite<IntegerElement>(a, index, value);

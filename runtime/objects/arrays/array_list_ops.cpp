@@ -17,7 +17,9 @@ namespace quil {
 // upper bound + 1 elements.
 template <class E>
 void arrayAppend(ArrayRecord* a, typename E::Value value) {
-  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAppend) || !settleElementKind(a, E::kKind) || !isOneDimensional(a)) return;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAppend) || !settleElementKind(a, E::kKind) ||
+      !isOneDimensional(a))
+    return;
   const int32_t bound = firstUpperBound(a);
   if (bound >= kMaxUpperBound) {
     raiseNewException("OutOfBoundsException");
@@ -43,7 +45,8 @@ void arrayAppend(ArrayRecord* a, typename E::Value value) {
 // is Append's job); later elements move up.
 template <class E>
 void arrayInsert(ArrayRecord* a, int32_t index, typename E::Value value) {
-  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtInsert) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtInsert) || !settleElementKind(a, E::kKind) ||
+      !oneDimensionalIndex(a, index))
     return;
   const int32_t bound = firstUpperBound(a);
   if (bound >= kMaxUpperBound) {
@@ -63,7 +66,8 @@ void arrayInsert(ArrayRecord* a, int32_t index, typename E::Value value) {
 // Any typed form: the element is released by what the array holds. An
 // index past the stored elements only lowers the upper bound.
 void arrayRemove(ArrayRecord* a, int32_t index) {
-  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtRemove) || !oneDimensionalIndex(a, index)) return;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtRemove) || !oneDimensionalIndex(a, index))
+    return;
   endAccess(a);
   GrowableVector* v = &a->top;
   void* removed = nullptr;
@@ -80,7 +84,9 @@ void arrayRemove(ArrayRecord* a, int32_t index) {
 // as defaults first.
 template <class E, class Order>
 void arraySort(ArrayRecord* a) {
-  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtSort) || !settleElementKind(a, E::kKind) || !isOneDimensional(a)) return;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtSort) || !settleElementKind(a, E::kKind) ||
+      !isOneDimensional(a))
+    return;
   GrowableVector* v = &a->top;
   fitElementSize(a, v);
   requireMemory(resizeVector(v, firstUpperBound(a) + 1));

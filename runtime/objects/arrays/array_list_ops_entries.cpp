@@ -9,11 +9,21 @@ using namespace quil;
 
 extern "C" {
 
-void __cdecl RuntimeIntArrayAppend(Array* a, int32_t value) { arrayAppend<IntegerElement>(a, value); }
-void __cdecl RuntimeStringArrayAppend(Array* a, String* value) { arrayAppend<StringElement>(a, value); }
-void __cdecl RuntimeObjectArrayAppend(Array* a, Object* value) { arrayAppend<ObjectElement>(a, value); }
-void __cdecl RuntimeSingleArrayAppend(Array* a, double value) { arrayAppend<SingleElement>(a, value); }
-void __cdecl RuntimeDoubleArrayAppend(Array* a, double value) { arrayAppend<DoubleElement>(a, value); }
+void __cdecl RuntimeIntArrayAppend(Array* a, int32_t value) {
+  arrayAppend<IntegerElement>(a, value);
+}
+void __cdecl RuntimeStringArrayAppend(Array* a, String* value) {
+  arrayAppend<StringElement>(a, value);
+}
+void __cdecl RuntimeObjectArrayAppend(Array* a, Object* value) {
+  arrayAppend<ObjectElement>(a, value);
+}
+void __cdecl RuntimeSingleArrayAppend(Array* a, double value) {
+  arrayAppend<SingleElement>(a, value);
+}
+void __cdecl RuntimeDoubleArrayAppend(Array* a, double value) {
+  arrayAppend<DoubleElement>(a, value);
+}
 
 void __cdecl RuntimeIntArrayInsert(Array* a, int32_t index, int32_t value) {
   arrayInsert<IntegerElement>(a, index, value);

@@ -8,9 +8,9 @@
 
 #include "array_record.h"
 #include "array_support.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/guarded_record.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/guarded_record.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "runtime/core/block_allocator.h"
 #include "runtime/core/class_record.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/block_allocator.h"
-#include "runtime/core/failed_assertion.h"
 
 namespace quil {
 

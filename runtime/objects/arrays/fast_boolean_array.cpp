@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "array_support.h"
-#include "runtime/core/guarded_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/guarded_record.h"
 
 namespace quil {
 

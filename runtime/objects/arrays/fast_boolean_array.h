@@ -31,7 +31,9 @@ bool booleanArrayPresent(const BooleanArrayStorage* a, AssertionSite site);
 int32_t booleanArrayCount(const BooleanArrayStorage* a);
 
 // The element bytes.
-inline uint8_t* booleanArrayElements(BooleanArrayStorage* a) { return a->data + kBooleanCountBytes; }
+inline uint8_t* booleanArrayElements(BooleanArrayStorage* a) {
+  return a->data + kBooleanCountBytes;
+}
 
 // A new array of `count` false elements, with no spare room.
 BooleanArrayStorage* newBooleanArray(int32_t count);

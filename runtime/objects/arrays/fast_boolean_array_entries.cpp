@@ -1,8 +1,8 @@
 // The fast Boolean array's entry points.
 #include "array_support.h"
 #include "fast_boolean_array.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 using namespace quil;
 
@@ -29,12 +29,16 @@ int32_t __cdecl RuntimeFastArrayUBound(BooleanArray* a) {
 }
 
 int32_t __cdecl RuntimeFastReadBoolArray(BooleanArray* a, int32_t index) {
-  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtRead) || !indexWithin(index, booleanArrayCount(a) - 1)) return 0;
+  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtRead) ||
+      !indexWithin(index, booleanArrayCount(a) - 1))
+    return 0;
   return booleanArrayElements(a)[index] != 0;
 }
 
 void __cdecl RuntimeFastWriteBoolArray(BooleanArray* a, int32_t index, int32_t value) {
-  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtWrite) || !indexWithin(index, booleanArrayCount(a) - 1)) return;
+  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtWrite) ||
+      !indexWithin(index, booleanArrayCount(a) - 1))
+    return;
   booleanArrayElements(a)[index] = value != 0;
 }
 
@@ -55,12 +59,16 @@ void __cdecl RuntimeFastBooleanArrayAppend(BooleanArray* a, int32_t value) {
 
 // Inserting at the count appends.
 void __cdecl RuntimeFastBooleanArrayInsert(BooleanArray* a, int32_t index, int32_t value) {
-  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtInsert) || !indexWithin(index, booleanArrayCount(a))) return;
+  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtInsert) ||
+      !indexWithin(index, booleanArrayCount(a)))
+    return;
   insertBoolean(a, index, value != 0);
 }
 
 void __cdecl RuntimeFastBooleanArrayRemove(BooleanArray* a, int32_t index) {
-  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtRemove) || !indexWithin(index, booleanArrayCount(a) - 1)) return;
+  if (!booleanArrayPresent(a, AssertionSite::BooleanArrayAbsentAtRemove) ||
+      !indexWithin(index, booleanArrayCount(a) - 1))
+    return;
   removeBoolean(a, index);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "runtime/core/guarded_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/guarded_record.h"
 
 namespace quil {
 
@@ -102,7 +102,7 @@ void* vectorElement(GrowableVector* v, int32_t i) {
 void* vectorInsert(GrowableVector* v, int32_t i) {
   if (i < 0 || i > v->count) {
     reportFailedAssertion(v->elementSize == 8 ? AssertionSite::VectorInsertWideOutside
-                                               : AssertionSite::VectorInsertOutside);
+                                              : AssertionSite::VectorInsertOutside);
     return nullptr;
   }
   if (v->count == INT32_MAX || !reserveVector(v, v->count + 1)) return nullptr;

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "global_objects.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 using namespace quil;
 
@@ -20,7 +20,8 @@ Object* __cdecl RuntimePictureReference(int32_t index) { return projectItem(inde
 // The stack is measured at this call's own frame.
 void __cdecl RuntimeStackCheck(void) {
   volatile char here = 0;
-  if (beyondStackLimit(reinterpret_cast<uintptr_t>(&here))) raiseNewException("stackOverflowException");
+  if (beyondStackLimit(reinterpret_cast<uintptr_t>(&here)))
+    raiseNewException("stackOverflowException");
 }
 
 }  // extern "C"

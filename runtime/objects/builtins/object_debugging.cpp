@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "runtime/core/class_registry.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 
@@ -46,14 +46,14 @@ void __cdecl runtimeObjectFinalizer(Object* o, ClassRecord*) {
 }  // namespace
 
 void installRuntimeDebuggerClass(ClassRecord* r) {
-    r->finalizer = reinterpret_cast<CodeAddress>(&runtimeObjectFinalizer);
-    // The debugger's methods: the entry points with the Runtime object itself
-    // as the excluded object.
-    addBuiltInMethod(r, "ObjectCount", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectCount));
-    addBuiltInMethod(r, "ObjectID", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectID));
-    addBuiltInMethod(r, "ObjectClass", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectClass));
-    addBuiltInMethod(r, "ObjectRefs", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectRefs));
-    addBuiltInMethod(r, "MemoryUsed", reinterpret_cast<CodeAddress>(&RuntimeDebugMemoryUsed));
+  r->finalizer = reinterpret_cast<CodeAddress>(&runtimeObjectFinalizer);
+  // The debugger's methods: the entry points with the Runtime object itself
+  // as the excluded object.
+  addBuiltInMethod(r, "ObjectCount", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectCount));
+  addBuiltInMethod(r, "ObjectID", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectID));
+  addBuiltInMethod(r, "ObjectClass", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectClass));
+  addBuiltInMethod(r, "ObjectRefs", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectRefs));
+  addBuiltInMethod(r, "MemoryUsed", reinterpret_cast<CodeAddress>(&RuntimeDebugMemoryUsed));
 }
 
 Object* runtimeDebuggerObject() {
@@ -96,7 +96,8 @@ void dumpLiveObjects(StringRecord* path) {
   text += std::to_string(countLiveObjects(nullptr)) + " objects\r";
   for (Object* o = liveObjectsHead(); o; o = o->older) {
     const StringRecord* name = displayName(o);
-    text += (name ? std::string(cText(name), size_t(stringLength(name))) : "<Unnamed object class>");
+    text +=
+        (name ? std::string(cText(name), size_t(stringLength(name))) : "<Unnamed object class>");
     text += '\r';
   }
   HANDLE file = CreateFileA(cText(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

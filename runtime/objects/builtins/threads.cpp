@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "global_objects.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/events.h"
-#include "global_objects.h"
 #include "runtime/core/object_model.h"
 
 namespace quil {
@@ -22,9 +22,12 @@ CRITICAL_SECTION* criticalSectionOf(Object* o) {
 ThreadFields* threadOf(Object* o) {
   return reinterpret_cast<ThreadFields*>(reinterpret_cast<uint8_t*>(o) + 24);
 }
-HANDLE* semaphoreOf(Object* o) { return reinterpret_cast<HANDLE*>(reinterpret_cast<uint8_t*>(o) + 24); }
+HANDLE* semaphoreOf(Object* o) {
+  return reinterpret_cast<HANDLE*>(reinterpret_cast<uint8_t*>(o) + 24);
+}
 
-static_assert(24 + sizeof(CRITICAL_SECTION) <= 48, "CriticalSection objects hold a critical section");
+static_assert(24 + sizeof(CRITICAL_SECTION) <= 48,
+              "CriticalSection objects hold a critical section");
 
 DWORD WINAPI threadMain(void* param) {
   Object* thread = static_cast<Object*>(param);
@@ -81,8 +84,12 @@ int32_t runThread(Object* thread) {
 
 int32_t threadId(Object* thread) { return int32_t(threadOf(thread)->id); }
 
-void enterSection(Object* criticalSection) { EnterCriticalSection(criticalSectionOf(criticalSection)); }
-void leaveSection(Object* criticalSection) { LeaveCriticalSection(criticalSectionOf(criticalSection)); }
+void enterSection(Object* criticalSection) {
+  EnterCriticalSection(criticalSectionOf(criticalSection));
+}
+void leaveSection(Object* criticalSection) {
+  LeaveCriticalSection(criticalSectionOf(criticalSection));
+}
 void waitForSemaphore(Object* semaphore) { WaitForSingleObject(*semaphoreOf(semaphore), INFINITE); }
 void signalSemaphore(Object* semaphore) { ReleaseSemaphore(*semaphoreOf(semaphore), 1, nullptr); }
 

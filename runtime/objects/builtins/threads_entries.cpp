@@ -1,6 +1,6 @@
 // Entry points of Thread, CriticalSection and Semaphore objects.
-#include "threads.h"
 #include "runtime/core/entry_points.h"
+#include "threads.h"
 
 using namespace quil;
 

@@ -51,12 +51,18 @@ int32_t colorFromHsv(double h, double s, double v) {
   const double f = h * 6.0 - sector;
   const double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
   switch (int(sector)) {
-    case 0: return colorFromUnits(v, t, p);
-    case 1: return colorFromUnits(q, v, p);
-    case 2: return colorFromUnits(p, v, t);
-    case 3: return colorFromUnits(p, q, v);
-    case 4: return colorFromUnits(t, p, v);
-    default: return colorFromUnits(v, p, q);
+    case 0:
+      return colorFromUnits(v, t, p);
+    case 1:
+      return colorFromUnits(q, v, p);
+    case 2:
+      return colorFromUnits(p, v, t);
+    case 3:
+      return colorFromUnits(p, q, v);
+    case 4:
+      return colorFromUnits(t, p, v);
+    default:
+      return colorFromUnits(v, p, q);
   }
 }
 
@@ -77,9 +83,12 @@ double colorHue(int32_t c) {
   const double largest = largestOf(u), d = largest - smallestOf(u);
   if (largest == 0.0 || d == 0.0) return 0.0;  // grey: no saturation, no hue
   double hue;
-  if (u.r == largest) hue = (u.g - u.b) / d;
-  else if (u.g == largest) hue = (u.b - u.r) / d + 2.0;
-  else hue = (u.r - u.g) / d + 4.0;
+  if (u.r == largest)
+    hue = (u.g - u.b) / d;
+  else if (u.g == largest)
+    hue = (u.b - u.r) / d + 2.0;
+  else
+    hue = (u.r - u.g) / d + 4.0;
   hue /= 6.0;
   return hue < 0.0 ? hue + 1.0 : hue;
 }

@@ -7,8 +7,8 @@ namespace quil {
 
 namespace {
 
-constexpr int64_t kCycleYears = 400;    // the Gregorian calendar repeats every 400 years,
-constexpr int64_t kCycleDays = 146097;  // which are a whole number of days (and weeks)
+constexpr int64_t kCycleYears = 400;     // the Gregorian calendar repeats every 400 years,
+constexpr int64_t kCycleDays = 146097;   // which are a whole number of days (and weeks)
 constexpr int64_t kCenturyDays = 36524;  // a century whose last year is common
 constexpr int64_t kFourYearDays = 1461;  // four years whose last is a leap year
 
@@ -82,7 +82,8 @@ bool ticksFromCalendar(const CalendarFields& f, int64_t* ticks) {
       f.millisecond < 0 || f.millisecond > 999)
     return false;
   const int64_t days = daysBeforeYear(f.year) + daysBeforeMonth(f.year, f.month) + (f.day - 1);
-  const int64_t milliseconds = ((int64_t(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
+  const int64_t milliseconds =
+      ((int64_t(f.hour) * 60 + f.minute) * 60 + f.second) * 1000 + f.millisecond;
   *ticks = days * kTicksPerDay + milliseconds * kTicksPerMillisecond;
   return true;
 }
@@ -141,8 +142,8 @@ CalendarFields calendarFromTicks(int64_t ticks) {
   return f;
 }
 
-int64_t ticksFromLooseFields(int32_t year, int32_t month, int32_t day, int32_t hour,
-                             int32_t minute, int32_t second, int32_t millisecond) {
+int64_t ticksFromLooseFields(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             int32_t second, int32_t millisecond) {
   const int64_t monthIndex = int64_t(year) * 12 + (int64_t(month) - 1);
   const int64_t carriedYear = floorDiv(monthIndex, 12);
   int64_t t = firstOfMonthTicks(carriedYear, int(monthIndex - carriedYear * 12) + 1);

@@ -55,7 +55,7 @@ CalendarFields calendarFromTicks(int64_t ticks);
 // lengths of time. The result is clamped to the supported range.
 // Intermediate values that leave the 64-bit range saturate, so every input
 // has a defined result.
-int64_t ticksFromLooseFields(int32_t year, int32_t month, int32_t day, int32_t hour,
-                             int32_t minute, int32_t second, int32_t millisecond);
+int64_t ticksFromLooseFields(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             int32_t second, int32_t millisecond);
 
 }  // namespace quil

@@ -65,9 +65,11 @@ int64_t ticksFromTotalSeconds(double seconds) {
   const int64_t origin = totalSecondsOrigin();
   if (std::isnan(seconds)) return origin;
   if (seconds <= -double(origin) / double(kTicksPerSecond)) return 0;
-  if (seconds >= double(lastCalendarTicks() - origin) / double(kTicksPerSecond)) return lastCalendarTicks();
+  if (seconds >= double(lastCalendarTicks() - origin) / double(kTicksPerSecond))
+    return lastCalendarTicks();
   const double whole = std::trunc(seconds);
-  int64_t offset = int64_t(whole) * kTicksPerSecond + std::llround((seconds - whole) * double(kTicksPerSecond));
+  int64_t offset =
+      int64_t(whole) * kTicksPerSecond + std::llround((seconds - whole) * double(kTicksPerSecond));
   const int64_t nearestMs =
       std::llround(double(offset) / double(kTicksPerMillisecond)) * kTicksPerMillisecond;
   if (double(nearestMs) / double(kTicksPerSecond) == seconds) offset = nearestMs;
@@ -134,7 +136,8 @@ int32_t dateField(DateObject* d, int32_t field) {
 void setDateField(DateObject* d, int32_t field, int32_t value) {
   if (field < kFieldYear || field > kFieldDayOfWeek) return;
   giveValueIfNone(d);
-  d->fields[kSlotOfField[field]] = saturated16(field == kFieldDayOfWeek ? int64_t(value) - 1 : value);
+  d->fields[kSlotOfField[field]] =
+      saturated16(field == kFieldDayOfWeek ? int64_t(value) - 1 : value);
   d->dirty = 1;
 }
 
@@ -144,6 +147,8 @@ double dateTotalSeconds(Object* date) {
   return double(dateTicks(date) - totalSecondsOrigin()) / double(kTicksPerSecond);
 }
 
-void setDateTotalSeconds(DateObject* d, double seconds) { setDateTicks(d, ticksFromTotalSeconds(seconds)); }
+void setDateTotalSeconds(DateObject* d, double seconds) {
+  setDateTicks(d, ticksFromTotalSeconds(seconds));
+}
 
 }  // namespace quil

@@ -1,7 +1,7 @@
 // Date entry points: the calendar fields and the time as seconds since 1904.
 #include "date_object.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 namespace {

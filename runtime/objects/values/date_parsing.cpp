@@ -58,7 +58,8 @@ int monthBegunBy(const std::wstring& word) {
   int found = 0;
   for (int m = 0; m < 12; ++m) {
     const std::wstring name = userLocaleText(LOCALE_SMONTHNAME1 + m);
-    if (word.size() >= name.size() || !sameIgnoringCase(word, name.substr(0, word.size()))) continue;
+    if (word.size() >= name.size() || !sameIgnoringCase(word, name.substr(0, word.size())))
+      continue;
     if (found) return 0;
     found = m + 1;
   }
@@ -126,8 +127,10 @@ bool readDate(const std::wstring& text, int64_t* year, int64_t* month, int64_t* 
   const Token* byField[3] = {};  // month, day, year
   std::vector<const Token*> numbers;
   for (const Token& t : tokens) {
-    if (t.isMonthName) byField[0] = &t;
-    else numbers.push_back(&t);
+    if (t.isMonthName)
+      byField[0] = &t;
+    else
+      numbers.push_back(&t);
   }
   if (byField[0]) {
     const bool dayFirst = order.find(L'd') < order.find(L'y');
@@ -150,8 +153,8 @@ bool localDateTicks(std::wstring text, int64_t* ticks) {
   // Digits of every script ("２０２４") read as ASCII digits.
   if (!text.empty()) {
     std::wstring folded(text.size(), L'\0');
-    if (FoldStringW(MAP_FOLDDIGITS, text.data(), int(text.size()), &folded[0], int(folded.size())) ==
-        int(text.size()))
+    if (FoldStringW(MAP_FOLDDIGITS, text.data(), int(text.size()), &folded[0],
+                    int(folded.size())) == int(text.size()))
       text = folded;
   }
   int64_t year, month, day;

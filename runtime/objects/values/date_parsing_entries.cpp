@@ -3,10 +3,10 @@
 
 #include "date_object.h"
 #include "date_parsing.h"
-#include "runtime/objects/strings/ansi_text.h"
+#include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/entry_points.h"
+#include "runtime/objects/strings/ansi_text.h"
 
 using namespace quil;
 
@@ -18,7 +18,8 @@ extern "C" {
 int32_t __cdecl parseDate(String* text, Object** variable) {
   if (!variable || !text) return 0;
   lockString(text);
-  const std::wstring wide = wideFromAnsi(reinterpret_cast<const char*>(text->buffer + 1), text->length);
+  const std::wstring wide =
+      wideFromAnsi(reinterpret_cast<const char*>(text->buffer + 1), text->length);
   unlockString(text);
   int64_t ticks;
   if (!localDateTicks(wide, &ticks)) return 0;

@@ -3,10 +3,10 @@
 
 #include "date_object.h"
 #include "date_strings.h"
-#include "runtime/objects/strings/ansi_text.h"
+#include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/entry_points.h"
+#include "runtime/objects/strings/ansi_text.h"
 
 using namespace quil;
 

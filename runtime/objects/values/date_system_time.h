@@ -9,7 +9,8 @@
 namespace quil {
 
 inline CalendarFields calendarFieldsOf(const SYSTEMTIME& st) {
-  return {st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+  return {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
+          st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
 }
 
 // The fields must lie inside their ranges, as calendarFromTicks gives them.

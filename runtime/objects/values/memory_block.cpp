@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 

@@ -22,8 +22,10 @@ void storeString(Object* block, int32_t offset, StringRecord* s, uint32_t n, boo
   lockString(s);
   uint8_t* text = lengthByte ? p + 1 : p;
   if (n) std::memcpy(text, s->buffer + 1, n);
-  if (lengthByte) p[0] = uint8_t(n);
-  else p[n] = 0;
+  if (lengthByte)
+    p[0] = uint8_t(n);
+  else
+    p[n] = 0;
   unlockString(s);
 }
 

@@ -1,14 +1,16 @@
 // MemoryBlock entry points: making blocks, and their address and size.
 #include "memory_block.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 using namespace quil;
 
 extern "C" {
 
 // A size of 0 or less gives nil.
-Object* __cdecl newMemoryBlock(int32_t size) { return size <= 0 ? nullptr : newOwnedMemoryBlock(size); }
+Object* __cdecl newMemoryBlock(int32_t size) {
+  return size <= 0 ? nullptr : newOwnedMemoryBlock(size);
+}
 
 // A null address gives nil rather than a block whose every access would
 // fault.

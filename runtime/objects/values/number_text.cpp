@@ -24,10 +24,20 @@ int digitValue(char c) {
 double radixTextToNumber(char baseLetter, const char* digits, size_t length) {
   int base;
   switch (baseLetter) {
-    case 'B': case 'b': base = 2; break;
-    case 'H': case 'h': base = 16; break;
-    case 'O': case 'o': base = 8; break;
-    default: return 0;
+    case 'B':
+    case 'b':
+      base = 2;
+      break;
+    case 'H':
+    case 'h':
+      base = 16;
+      break;
+    case 'O':
+    case 'o':
+      base = 8;
+      break;
+    default:
+      return 0;
   }
   uint32_t value = 0;  // unsigned, so that wrapping around is defined
   for (size_t i = 0; i < length; ++i) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "runtime/base/hex_text.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // rnd, the language's random numbers.
 #include "random_number.h"
-#include "system_clock.h"
 #include "runtime/core/entry_points.h"
+#include "system_clock.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 // The clock entry points.
-#include "system_clock.h"
 #include "runtime/core/entry_points.h"
+#include "system_clock.h"
 
 extern "C" {
 

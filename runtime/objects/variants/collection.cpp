@@ -3,9 +3,9 @@
 #include "collection.h"
 
 #include "runtime/base/case_fold.h"
+#include "runtime/core/guarded_record.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/guarded_record.h"
 
 namespace quil {
 
@@ -55,7 +55,8 @@ int32_t positionIndex(const GrowableVector* entries, int32_t position) {
 int32_t keyIndex(GrowableVector* entries, const StringRecord* key) {
   for (int32_t i = 0; i < entries->count; ++i) {
     const StringRecord* k = listGet<CollectionEntry*>(entries, i)->key;
-    if (equalFolded(cText(k), size_t(stringLength(k)), cText(key), size_t(stringLength(key)))) return i;
+    if (equalFolded(cText(k), size_t(stringLength(k)), cText(key), size_t(stringLength(key))))
+      return i;
   }
   return -1;
 }

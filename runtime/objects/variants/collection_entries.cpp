@@ -1,8 +1,8 @@
 // Collection entry points: Count, Add, Item and Remove by position and by
 // key.
 #include "collection.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 using namespace quil;
 

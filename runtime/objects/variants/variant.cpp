@@ -6,9 +6,9 @@
 #include <string>
 
 #include "runtime/base/case_fold.h"
+#include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/entry_points.h"
 #include "runtime/objects/values/number_locale.h"
 #include "runtime/objects/values/number_text.h"
 
@@ -41,11 +41,15 @@ bool textIs(const StringRecord* s, const char* word, size_t length) {
   return equalFolded(cText(s), size_t(stringLength(s)), word, length);
 }
 
-double numberOfText(const StringRecord* s) { return textToNumber(cText(s), size_t(stringLength(s))); }
+double numberOfText(const StringRecord* s) {
+  return textToNumber(cText(s), size_t(stringLength(s)));
+}
 
 }  // namespace
 
-void installVariantClass(ClassRecord* c) { c->finalizer = reinterpret_cast<CodeAddress>(&variantFinalizer); }
+void installVariantClass(ClassRecord* c) {
+  c->finalizer = reinterpret_cast<CodeAddress>(&variantFinalizer);
+}
 
 Object* integerVariant(int32_t value) {
   VariantObject* v = newVariant(kVariantInteger);
@@ -85,31 +89,45 @@ int32_t variantKind(Object* o) { return o ? asVariant(o)->kind : 0; }
 
 int32_t variantAsInteger(const VariantObject* v) {
   switch (v->kind) {
-    case kVariantInteger: return v->value.integer;
-    case kVariantBoolean: return v->value.integer != 0;
-    case kVariantDouble: return FPToInt(v->value.number);
-    case kVariantString: return FPToInt(numberOfText(v->value.string));
-    default: return mismatch(0);
+    case kVariantInteger:
+      return v->value.integer;
+    case kVariantBoolean:
+      return v->value.integer != 0;
+    case kVariantDouble:
+      return FPToInt(v->value.number);
+    case kVariantString:
+      return FPToInt(numberOfText(v->value.string));
+    default:
+      return mismatch(0);
   }
 }
 
 double variantAsDouble(const VariantObject* v) {
   switch (v->kind) {
-    case kVariantInteger: return v->value.integer;
-    case kVariantBoolean: return v->value.integer != 0 ? 1.0 : 0.0;
-    case kVariantDouble: return v->value.number;
-    case kVariantString: return numberOfText(v->value.string);
-    default: return mismatch(0.0);
+    case kVariantInteger:
+      return v->value.integer;
+    case kVariantBoolean:
+      return v->value.integer != 0 ? 1.0 : 0.0;
+    case kVariantDouble:
+      return v->value.number;
+    case kVariantString:
+      return numberOfText(v->value.string);
+    default:
+      return mismatch(0.0);
   }
 }
 
 bool variantAsBoolean(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger:
-    case kVariantBoolean: return v->value.integer != 0;
-    case kVariantDouble: return v->value.number != 0.0;
-    case kVariantString: return textIs(v->value.string, "true", 4) || textIs(v->value.string, "1", 1);
-    default: return mismatch(false);
+    case kVariantBoolean:
+      return v->value.integer != 0;
+    case kVariantDouble:
+      return v->value.number != 0.0;
+    case kVariantString:
+      return textIs(v->value.string, "true", 4) || textIs(v->value.string, "1", 1);
+    default:
+      return mismatch(false);
   }
 }
 
@@ -119,7 +137,8 @@ StringRecord* variantAsString(const VariantObject* v) {
       char digits[kNumberTextCapacity];
       return newString(digits, int32_t(integerToText(v->value.integer, digits)));
     }
-    case kVariantBoolean: return newString(v->value.integer != 0 ? "True" : "False");
+    case kVariantBoolean:
+      return newString(v->value.integer != 0 ? "True" : "False");
     case kVariantDouble: {
       const std::string text = numberToLocaleText(v->value.number, userNumberSeparators().decimal);
       return newString(text.data(), int32_t(text.size()));
@@ -127,7 +146,8 @@ StringRecord* variantAsString(const VariantObject* v) {
     case kVariantString:
       lockString(v->value.string);
       return v->value.string;
-    default: return mismatch<StringRecord*>(nullptr);
+    default:
+      return mismatch<StringRecord*>(nullptr);
   }
 }
 

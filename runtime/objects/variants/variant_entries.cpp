@@ -1,7 +1,7 @@
 // Variant entry points: making variants, their kind, and the conversions.
-#include "variant.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "variant.h"
 
 namespace quil {
 namespace {

@@ -60,7 +60,8 @@ TEST(DataRelocation, WordKinds) {
     auto d = image(4);
     const Bytes l = list(c.words);
     std::string why;
-    ASSERT_TRUE(applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
+    ASSERT_TRUE(
+        applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
         << c.what << ": " << why;
     for (size_t i = 0; i < 4; ++i)
       EXPECT_EQ(wordAt(d, i * 4), uint32_t(i) + c.expectAdded[i]) << c.what << ", word " << i;
@@ -105,7 +106,8 @@ TEST(DataRelocation, RefusesLeavingTheDataImage) {
     auto d = image(4);
     const Bytes l = list(c.words);
     std::string why;
-    EXPECT_FALSE(applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
+    EXPECT_FALSE(
+        applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
         << c.what;
     EXPECT_NE(why.find("data image"), std::string::npos) << c.what << ": " << why;
   }

@@ -29,21 +29,19 @@ TEST_F(ArrayShape, EachDimensionGetsTheBoundOfItsRange) {
     int32_t bound;  // the dimension's upper bound afterwards
     bool raises;
   } cases[] = {
-      {0, 10, 10, false},
-      {0, 0, 0, false},
-      {0, -1, -1, false},           // empty
-      {5, 8, 3, false},             // second - first
-      {0, -2, -1, true},            // a negative size is refused: added empty
-      {10, 3, -1, true},
-      {INT32_MIN, INT32_MAX, -1, true},  // beyond any countable bound
-      {0, INT32_MAX, -1, true},
-      {0, INT32_MAX - 1, INT32_MAX - 1, false},
+      {0, 10, 10, false},       {0, 0, 0, false},
+      {0, -1, -1, false},  // empty
+      {5, 8, 3, false},    // second - first
+      {0, -2, -1, true},   // a negative size is refused: added empty
+      {10, 3, -1, true},        {INT32_MIN, INT32_MAX, -1, true},  // beyond any countable bound
+      {0, INT32_MAX, -1, true}, {0, INT32_MAX - 1, INT32_MAX - 1, false},
   };
   for (const auto& c : cases) {
     Array* a = RuntimeCreateArray();
     EXPECT_EQ(RuntimeUBound(a), -1);
     EXPECT_EQ(RuntimeArrayCreateAddIndex(a, c.first, c.second), a);
-    EXPECT_EQ(takeReports(), c.raises ? kOutOfBounds : std::vector<std::string>{}) << c.first << ".." << c.second;
+    EXPECT_EQ(takeReports(), c.raises ? kOutOfBounds : std::vector<std::string>{})
+        << c.first << ".." << c.second;
     EXPECT_EQ(a->dimensionCount, 1);
     EXPECT_EQ(RuntimeUBound(a), c.bound) << c.first << ".." << c.second;
     RuntimeDisposeIntArray(a);
@@ -118,7 +116,8 @@ TEST_F(ArrayShape, AbsentArraysAreReportedWhereTheyAreMet) {
   };
   for (const auto& c : cases) {
     c.call();
-    EXPECT_EQ(takeReports(), std::vector<std::string>{assertion("commonruntime", c.line)}) << c.entry;
+    EXPECT_EQ(takeReports(), std::vector<std::string>{assertion("commonruntime", c.line)})
+        << c.entry;
   }
   // Every other entry point reports it too, and Dispose frees nothing.
   EXPECT_EQ(RuntimeUBound(nullptr), -1);

@@ -2,9 +2,8 @@
 // (SystemTimeToFileTime, FileTimeToSystemTime) give, on the first of every
 // month of the range and on random time values: dates kept their values
 // when the calendar stopped calling the system.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <random>
 

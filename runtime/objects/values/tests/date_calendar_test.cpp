@@ -42,8 +42,8 @@ int64_t ticksAt(int64_t year, int month, int day, int hour = 0, int minute = 0, 
   return (daysFromCivil(year, month, day) - kFirstDay) * kTicksPerDay + ms * kTicksPerMillisecond;
 }
 
-CalendarFields fieldsOf(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0,
-                        int32_t second = 0, int32_t millisecond = 0) {
+CalendarFields fieldsOf(int32_t year, int32_t month, int32_t day, int32_t hour = 0,
+                        int32_t minute = 0, int32_t second = 0, int32_t millisecond = 0) {
   return {year, month, 0, day, hour, minute, second, millisecond};
 }
 
@@ -68,12 +68,12 @@ TEST(Calendar, RealDatesHaveTimeValuesAndOthersNone) {
       {fieldsOf(1601, 1, 1), true},
       {fieldsOf(30827, 12, 31, 23, 59, 59, 999), true},
       {fieldsOf(1600, 12, 31, 23, 59, 59, 999), false},  // before the range
-      {fieldsOf(30828, 1, 1), false},                     // after it
-      {fieldsOf(2024, 2, 29), true},                      // leap year
-      {fieldsOf(2023, 2, 29), false},                     // common year
-      {fieldsOf(1900, 2, 29), false},                     // century: common
+      {fieldsOf(30828, 1, 1), false},                    // after it
+      {fieldsOf(2024, 2, 29), true},                     // leap year
+      {fieldsOf(2023, 2, 29), false},                    // common year
+      {fieldsOf(1900, 2, 29), false},                    // century: common
       {fieldsOf(2100, 2, 29), false},
-      {fieldsOf(2000, 2, 29), true},                      // 400th year: leap
+      {fieldsOf(2000, 2, 29), true},  // 400th year: leap
       {fieldsOf(1604, 2, 29), true},
       {fieldsOf(2001, 4, 31), false},
       {fieldsOf(2001, 12, 31), true},
@@ -97,8 +97,11 @@ TEST(Calendar, RealDatesHaveTimeValuesAndOthersNone) {
     const bool real = ticksFromCalendar(c.fields, &ticks);
     EXPECT_EQ(real, c.real) << c.fields;
     const CalendarFields& f = c.fields;
-    if (real) EXPECT_EQ(ticks, ticksAt(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond)) << f;
-    else EXPECT_EQ(ticks, -12345) << "left as it was: " << f;
+    if (real)
+      EXPECT_EQ(ticks, ticksAt(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond))
+          << f;
+    else
+      EXPECT_EQ(ticks, -12345) << "left as it was: " << f;
   }
   // The day of week is not read.
   CalendarFields monday = fieldsOf(1601, 1, 1);
@@ -163,14 +166,16 @@ TEST(Calendar, LooseFieldsCarryThenClamp) {
       {30828, 1, 1, 0, 0, 0, 0, lastCalendarTicks()},
       {30827, 12, 31, 23, 59, 59, 1000, lastCalendarTicks()},
       // Beyond 64 bits the sums saturate.
-      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, lastCalendarTicks()},
+      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX,
+       lastCalendarTicks()},
       {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 0},
       {2001, 1, INT32_MAX, 0, 0, 0, 0, lastCalendarTicks()},
       {2001, 1, INT32_MIN, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ticksFromLooseFields(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond),
-              c.ticks)
+    EXPECT_EQ(
+        ticksFromLooseFields(c.year, c.month, c.day, c.hour, c.minute, c.second, c.millisecond),
+        c.ticks)
         << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":"
         << c.second << "." << c.millisecond;
   }
@@ -183,11 +188,14 @@ TEST(Calendar, EveryDayOfAWholeCycleAndOfTheLastYearsAgrees) {
     int64_t ticks = -1;
     ASSERT_TRUE(ticksFromCalendar(fieldsOf(int32_t(c.year), c.month, c.day), &ticks)) << z;
     ASSERT_EQ(ticks, start) << c.year << "-" << c.month << "-" << c.day;
-    ASSERT_EQ(calendarFromTicks(start + kTicksPerDay - 1), civilFields(c.year, c.month, c.day, 23, 59, 59, 999));
+    ASSERT_EQ(calendarFromTicks(start + kTicksPerDay - 1),
+              civilFields(c.year, c.month, c.day, 23, 59, 59, 999));
     ASSERT_EQ(ticksFromLooseFields(int32_t(c.year), c.month, c.day, 0, 0, 0, 0), start);
   };
-  for (int64_t z = kFirstDay; z <= daysFromCivil(2001, 12, 31) && !HasFatalFailure(); ++z) checkDay(z);
-  for (int64_t z = daysFromCivil(30800, 1, 1); z <= daysFromCivil(30827, 12, 31) && !HasFatalFailure(); ++z)
+  for (int64_t z = kFirstDay; z <= daysFromCivil(2001, 12, 31) && !HasFatalFailure(); ++z)
+    checkDay(z);
+  for (int64_t z = daysFromCivil(30800, 1, 1);
+       z <= daysFromCivil(30827, 12, 31) && !HasFatalFailure(); ++z)
     checkDay(z);
 }
 

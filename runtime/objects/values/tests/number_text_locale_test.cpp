@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "runtime/objects/language_classes.h"
-#include "runtime/objects/values/number_locale.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/core/string_record.h"
+#include "runtime/objects/language_classes.h"
+#include "runtime/objects/values/number_locale.h"
 
 namespace quil {
 namespace {
@@ -34,7 +34,9 @@ class GermanLocale : public ::testing::Test {
     ASSERT_EQ(userNumberSeparators().thousands, ".");
     start_ = blockAllocatorBytesInUse();
   }
-  void TearDown() override { EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over"; }
+  void TearDown() override {
+    EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over";
+  }
 
   double withText(double (*convert)(String*), const char* text) {
     String* s = newString(text);
