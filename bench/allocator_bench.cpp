@@ -95,7 +95,8 @@ double timeBatches(const std::vector<uint32_t>& sizes, uint32_t pairs) {
       *static_cast<volatile uint8_t*>(blocks[i]) = uint8_t(i);
     }
     keep(blocks);
-    for (int i = 0; i < kBatch; ++i) Calls::release(blocks[i], sizes[(first + i) & (kSizeCount - 1)]);
+    for (int i = 0; i < kBatch; ++i)
+      Calls::release(blocks[i], sizes[(first + i) & (kSizeCount - 1)]);
   }
   return (seconds() - start) * 1e9 / (double(rounds) * kBatch);
 }
@@ -121,9 +122,12 @@ bool parseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--pairs" && hasValue) o->pairs = uint32_t(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--reps" && hasValue) o->reps = std::atoi(argv[++i]);
-    else return false;
+    if (a == "--pairs" && hasValue)
+      o->pairs = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--reps" && hasValue)
+      o->reps = std::atoi(argv[++i]);
+    else
+      return false;
   }
   return o->pairs >= uint32_t(kBatch) && o->reps > 0;
 }
@@ -134,7 +138,8 @@ using Timer = double (*)(const std::vector<uint32_t>&, uint32_t);
 void comparePattern(const char* pattern, Timer ours, Timer heap, Timer newDelete,
                     const std::vector<uint32_t>& sizes, const Options& o) {
   const Timer timers[3] = {ours, heap, newDelete};
-  const char* names[3] = {BlockAllocatorCalls::kName, ProcessHeapCalls::kName, NewDeleteCalls::kName};
+  const char* names[3] = {BlockAllocatorCalls::kName, ProcessHeapCalls::kName,
+                          NewDeleteCalls::kName};
   std::vector<double> samples[3];
   for (Timer t : timers) t(sizes, o.pairs / 10);  // warm up: chunks carved, heaps grown
   for (int r = 0; r < o.reps; ++r)
@@ -144,8 +149,9 @@ void comparePattern(const char* pattern, Timer ours, Timer heap, Timer newDelete
   for (int k = 0; k < 3; ++k) {
     const double m = median(samples[k]);
     const auto [lo, hi] = std::minmax_element(samples[k].begin(), samples[k].end());
-    std::printf("  %-20s %8.2f ns/pair  (min %7.2f, max %7.2f)  %6.2fx the block allocator's time\n",
-                names[k], m, *lo, *hi, m / base);
+    std::printf(
+        "  %-20s %8.2f ns/pair  (min %7.2f, max %7.2f)  %6.2fx the block allocator's time\n",
+        names[k], m, *lo, *hi, m / base);
   }
 }
 
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> lock;
   for (int r = 0; r < o.reps; ++r) lock.push_back(timeLockAlone(o.pairs));
-  std::printf("\nThe allocator's lock alone, taken and left twice: %.2f ns per pair\n", median(lock));
+  std::printf("\nThe allocator's lock alone, taken and left twice: %.2f ns per pair\n",
+              median(lock));
   return 0;
 }

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/objects/arrays/array_record.h"
-#include "runtime/objects/arrays/element_order.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
+#include "runtime/objects/arrays/array_record.h"
+#include "runtime/objects/arrays/element_order.h"
 
 namespace quil::bench {
 namespace {
@@ -40,8 +40,8 @@ struct Row {
 
 void print(const Row& r) {
   const double ratio = r.ours / r.peer;
-  std::printf("  %-26s %10.2f ms %10.2f ms %8.2fx  (goal <= %.1fx: %s)\n", r.what.c_str(), r.ours * 1e3,
-              r.peer * 1e3, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
+  std::printf("  %-26s %10.2f ms %10.2f ms %8.2fx  (goal <= %.1fx: %s)\n", r.what.c_str(),
+              r.ours * 1e3, r.peer * 1e3, ratio, r.goal, ratio <= r.goal ? "met" : "MISSED");
 }
 
 // Runs both contenders `reps` times, taking turns; medians.
@@ -149,12 +149,16 @@ int main(int argc, char** argv) {
   std::printf("Array benchmark: median of %d runs, contenders taking turns\n", reps);
   std::printf("  %-26s %13s %13s %9s\n", "", "run-time", "peer", "ratio");
   std::printf("%d Integer appends (peer: std::vector::push_back)\n", n);
-  print(measure("append", 3.0, reps, [&] { return timeArrayAppends(n); }, [&] { return timeVectorPushBacks(n); }));
+  print(measure(
+      "append", 3.0, reps, [&] { return timeArrayAppends(n); },
+      [&] { return timeVectorPushBacks(n); }));
 
   std::printf("Sorting %d Integers (peer: std::sort)\n", n);
   for (const char* shape : {"random", "sorted", "reversed", "all equal", "few values"}) {
     const std::vector<int32_t> values = integers(shape, n);
-    print(measure(shape, 1.5, reps, [&] { return timeArraySort(values); }, [&] { return timeStdSort(values); }));
+    print(measure(
+        shape, 1.5, reps, [&] { return timeArraySort(values); },
+        [&] { return timeStdSort(values); }));
   }
 
   const int texts = n / 10;
@@ -162,8 +166,9 @@ int main(int argc, char** argv) {
   std::mt19937 random(777);
   std::vector<quil::StringRecord*> strings;
   for (int i = 0; i < texts; ++i) strings.push_back(quil::newString(word(random).c_str()));
-  print(measure("random words", 1.2, reps, [&] { return timeStringArraySort(strings); },
-                [&] { return timeStdStringSort(strings); }));
+  print(measure(
+      "random words", 1.2, reps, [&] { return timeStringArraySort(strings); },
+      [&] { return timeStdStringSort(strings); }));
   for (quil::StringRecord* s : strings) quil::unlockString(s);
   return 0;
 }

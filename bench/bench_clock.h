@@ -38,8 +38,10 @@ inline void keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
 inline bool parseOpsAndReps(int argc, char** argv, const char* program, uint32_t* ops, int* reps) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--ops") *ops = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
-    else if (a == "--reps") *reps = std::atoi(argv[i + 1]);
+    if (a == "--ops")
+      *ops = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+    else if (a == "--reps")
+      *reps = std::atoi(argv[i + 1]);
   }
   if (*ops >= 10 && *reps >= 1) return true;
   std::fprintf(stderr, "usage: %s [--ops N] [--reps R]\n", program);

@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "process_timing.h"
 #include "runtime/base/byte_order.h"
 #include "runtime/startup/entry_table.h"
 #include "runtime/startup/image_reader.h"
 #include "runtime/startup/link_targets.h"
 #include "runtime/startup/linker.h"
-#include "process_timing.h"
 #include "synthetic_image.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil::bench {
 namespace {
@@ -52,13 +53,20 @@ bool parseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--runs" && hasValue) o->runs = std::atoi(argv[++i]);
-    else if (a == "--sites" && hasValue) o->sites = uint32_t(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--reps" && hasValue) o->reps = std::atoi(argv[++i]);
-    else if (a == "--timeout" && hasValue) o->timeoutMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--scratch" && hasValue) o->scratch = argv[++i];
-    else if (a == "--dev") o->devLayout = true;
-    else return false;
+    if (a == "--runs" && hasValue)
+      o->runs = std::atoi(argv[++i]);
+    else if (a == "--sites" && hasValue)
+      o->sites = uint32_t(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--reps" && hasValue)
+      o->reps = std::atoi(argv[++i]);
+    else if (a == "--timeout" && hasValue)
+      o->timeoutMs = DWORD(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--scratch" && hasValue)
+      o->scratch = argv[++i];
+    else if (a == "--dev")
+      o->devLayout = true;
+    else
+      return false;
   }
   return o->runs > 0 && o->reps > 0 && o->sites > 0;
 }
@@ -130,7 +138,8 @@ void timeInProcess(const Options& o, const ImageBlobs& image, const std::string&
   const std::vector<std::string>& names = tableNames();
   std::vector<uint32_t> targets;
   for (const std::string& n : names)
-    targets.push_back(uint32_t(reinterpret_cast<uintptr_t>(findEntryPoint(n.data(), n.size())->entry)));
+    targets.push_back(
+        uint32_t(reinterpret_cast<uintptr_t>(findEntryPoint(n.data(), n.size())->entry)));
   for (int r = 0; r < o.reps; ++r) {
     std::memcpy(code, image.code1.data(), length);
     const double t0 = now();
@@ -145,9 +154,14 @@ void timeInProcess(const Options& o, const ImageBlobs& image, const std::string&
     fail("the linker and the plain loop wrote different code");
   VirtualFree(code, 0, MEM_RELEASE);
 
-  std::printf("\nIn this process, %d repetitions, ms:                median      mean       min\n", o.reps);
-  const struct { const char* label; std::vector<double>* samples; } rows[] = {
-      {"read the overlay", &read}, {"link (Linker, real table)", &link}, {"plain displacement loop", &loop}};
+  std::printf("\nIn this process, %d repetitions, ms:                median      mean       min\n",
+              o.reps);
+  const struct {
+    const char* label;
+    std::vector<double>* samples;
+  } rows[] = {{"read the overlay", &read},
+              {"link (Linker, real table)", &link},
+              {"plain displacement loop", &loop}};
   for (const auto& row : rows) {
     const Summary s = summarize(*row.samples);
     std::printf("  %-48s %9.3f %9.3f %9.3f\n", row.label, ms(s.median), ms(s.mean), ms(s.min));
@@ -156,7 +170,8 @@ void timeInProcess(const Options& o, const ImageBlobs& image, const std::string&
 
 // Starts every program runs times, rotating the order each round so that
 // neither always goes first and noise falls on all of them alike.
-std::vector<std::vector<double>> timeProcesses(const Options& o, const std::vector<Program>& programs) {
+std::vector<std::vector<double>> timeProcesses(const Options& o,
+                                               const std::vector<Program>& programs) {
   std::string error;
   double unused = 0;
   for (const Program& p : programs)  // warm the file cache; proves each one runs
@@ -180,8 +195,8 @@ void compare(const char* what, const std::vector<double>& a, const std::vector<d
   const Summary sa = summarize(a), sb = summarize(b);
   std::vector<double> paired;
   for (size_t r = 0; r < a.size() && r < b.size(); ++r) paired.push_back(a[r] - b[r]);
-  std::printf("  %-44s median %+8.2f ms, mean %+8.2f ms, per round %+8.2f ms, median ratio %.2f\n", what,
-              ms(sa.median - sb.median), ms(sa.mean - sb.mean), ms(summarize(paired).median),
+  std::printf("  %-44s median %+8.2f ms, mean %+8.2f ms, per round %+8.2f ms, median ratio %.2f\n",
+              what, ms(sa.median - sb.median), ms(sa.mean - sb.mean), ms(summarize(paired).median),
               sa.median / sb.median);
 }
 
@@ -196,7 +211,8 @@ int run(const Options& o) {
   ImageBlobs sites, bare;
   Bytes sitesExe, bareExe;
   std::string error;
-  if (!buildSyntheticImage(names, o.sites, sites, error) || !buildSyntheticImage({}, 0, bare, error) ||
+  if (!buildSyntheticImage(names, o.sites, sites, error) ||
+      !buildSyntheticImage({}, 0, bare, error) ||
       !buildExecutable(runtime, sites, nullptr, sitesExe, error) ||
       !buildExecutable(runtime, bare, nullptr, bareExe, error))
     fail(error);
@@ -206,31 +222,33 @@ int run(const Options& o) {
       {"empty program", here + "\\bench_empty.exe", scratch},
       {"quilrun, image without call sites", scratch + "\\bare.exe", scratch},
       {"quilrun, " + std::to_string(o.sites) + " call sites", scratch + "\\sites.exe", scratch}};
-  if (!makeFolder(scratch) || !writeFile(programs[1].exe, bareExe) || !writeFile(programs[2].exe, sitesExe))
+  if (!makeFolder(scratch) || !writeFile(programs[1].exe, bareExe) ||
+      !writeFile(programs[2].exe, sitesExe))
     fail("cannot write the programs into " + scratch);
   if (o.devLayout) {
     // quilrun with its PICKLE resource unpatched reads the four blobs as
     // files from the folder it starts in.
-    const bool ok = makeFolder(devFolder) && writeFile(devFolder + "\\quilrun.exe", runtime) &&
-                    writeFile(devFolder + "\\" + kCode1File, sites.code1) &&
-                    writeFile(devFolder + "\\" + kCode2File, sites.code2) &&
-                    writeFile(devFolder + "\\" + kData1File, sites.data1) &&
-                    writeFile(devFolder + "\\" + kData2File, sites.data2);
+    bool ok = makeFolder(devFolder) && writeFile(devFolder + "\\quilrun.exe", runtime);
+    for (uint32_t i = 0; i < kBlobCount; ++i)
+      ok = ok && writeFile(devFolder + "\\" + kBlobFiles[i], blobOf(sites, ImageBlob(i)));
     if (!ok) fail("cannot write the development layout into " + devFolder);
-    programs.push_back({programs[2].label + ", development layout", devFolder + "\\quilrun.exe", devFolder});
+    programs.push_back(
+        {programs[2].label + ", development layout", devFolder + "\\quilrun.exe", devFolder});
   }
 
   std::printf("Load-and-link benchmark\n");
-  std::printf("  image: %zu names (every row of the entry-point table), %u call sites\n", names.size(),
-              o.sites);
-  std::printf("  code1 %zu bytes, code2 %zu bytes; executable %zu bytes (run-time %zu + overlay %zu)\n",
-              sites.code1.size(), sites.code2.size(), sitesExe.size(), runtime.size(),
-              sitesExe.size() - runtime.size());
+  std::printf("  image: %zu names (every row of the entry-point table), %u call sites\n",
+              names.size(), o.sites);
+  std::printf(
+      "  code1 %zu bytes, code2 %zu bytes; executable %zu bytes (run-time %zu + overlay %zu)\n",
+      sites.code1.size(), sites.code2.size(), sitesExe.size(), runtime.size(),
+      sitesExe.size() - runtime.size());
 
   timeInProcess(o, sites, programs[2].exe, uint32_t(runtime.size()));
 
   const std::vector<std::vector<double>> samples = timeProcesses(o, programs);
-  std::printf("\nProcesses, %d starts each, alternating, ms:      median      mean       min\n", o.runs);
+  std::printf("\nProcesses, %d starts each, alternating, ms:      median      mean       min\n",
+              o.runs);
   for (size_t i = 0; i < programs.size(); ++i) {
     const Summary s = summarize(samples[i]);
     std::printf("  %-48s %9.2f %9.2f %9.2f\n", programs[i].label.c_str(), ms(s.median), ms(s.mean),

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
 
 namespace quil::bench {
 namespace {
@@ -37,12 +37,24 @@ std::vector<double> sampleNumbers() {
     const double r = double(next() % 1000000) / 1000000;
     double x;
     switch (i % 6) {
-      case 0: x = double(next() % 1000); break;
-      case 1: x = double(next() % 10000000) / 100; break;
-      case 2: x = r; break;
-      case 3: x = r * 1e9; break;
-      case 4: x = r * 1e-7; break;
-      default: x = std::ldexp(r, int(next() % 60) - 30); break;
+      case 0:
+        x = double(next() % 1000);
+        break;
+      case 1:
+        x = double(next() % 10000000) / 100;
+        break;
+      case 2:
+        x = r;
+        break;
+      case 3:
+        x = r * 1e9;
+        break;
+      case 4:
+        x = r * 1e-7;
+        break;
+      default:
+        x = std::ldexp(r, int(next() % 60) - 30);
+        break;
     }
     xs.push_back(i % 3 == 0 ? -x : x);
   }
@@ -139,7 +151,8 @@ int main(int argc, char** argv) {
   int reps = 9;
   if (!parseOpsAndReps(argc, argv, "number_text_bench", &ops, &reps)) return 2;
   quil::initBlockAllocator();
-  std::printf("Numbers to text: %u conversions per measurement, %d repetitions, median\n", ops, reps);
+  std::printf("Numbers to text: %u conversions per measurement, %d repetitions, median\n", ops,
+              reps);
   compare("StringStr", runtimeStr, snprintfStr, "snprintf %.7f / %.6e", ops, reps);
   compareFormat("#,##0.00", "%.2f", 1, ops, reps);
   compareFormat("0.000E+00", "%.3e", 1, ops, reps);

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/core/class_registry.h"
-#include "runtime/objects/language_classes.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/objects/language_classes.h"
 
 namespace quil::bench {
 namespace {
@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
   gObject = quil::newObject(gClass);
   gShared = std::make_shared<Header>();
 
-  std::printf("Object benchmark: %u operations per measurement, %d repetitions, median\n", ops, reps);
+  std::printf("Object benchmark: %u operations per measurement, %d repetitions, median\n", ops,
+              reps);
   compare("lock/unlock pair on a live object",
           {{"RuntimeLockObject/UnlockObject", runtimeLockUnlock},
            {"std::shared_ptr copy + reset", sharedPtrCopy},

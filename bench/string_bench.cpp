@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
 
 namespace quil::bench {
 namespace {
@@ -34,10 +34,10 @@ namespace {
 // Words of a pseudo-random English-like text, so that byte frequencies are
 // those a search meets in practice.
 std::string makeText(size_t bytes, uint32_t seed) {
-  static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy",
-                                      "dog", "and", "runs", "into", "a", "forest", "where",
-                                      "many", "other", "animals", "live", "together", "in",
-                                      "peace"};
+  static const char* const words[] = {"the",      "quick", "brown", "fox",   "jumps",   "over",
+                                      "lazy",     "dog",   "and",   "runs",  "into",    "a",
+                                      "forest",   "where", "many",  "other", "animals", "live",
+                                      "together", "in",    "peace"};
   std::string text;
   text.reserve(bytes + 16);
   uint32_t x = seed;
@@ -258,8 +258,8 @@ int main(int argc, char** argv) {
       {"InStrB, 3-byte pattern, 10 MB", 1.5, quilSearch<false>, stdSearch<false>, 5, "ns/byte"},
       {"ReplaceAll, comma every 8 bytes, 64 KB", 2.0, quilReplaceAll<false>,
        stdReplaceAllTimed<false>, 100, "ns/byte"},
-      {"ReplaceAll, comma every 8 bytes, 4 MB", 2.0, quilReplaceAll<true>,
-       stdReplaceAllTimed<true>, 3, "ns/byte"},
+      {"ReplaceAll, comma every 8 bytes, 4 MB", 2.0, quilReplaceAll<true>, stdReplaceAllTimed<true>,
+       3, "ns/byte"},
   };
 
   std::printf("String benchmark: %d repetitions, median; ratio = run-time / std::string\n\n", reps);

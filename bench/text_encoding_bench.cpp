@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 #include "system/japanese_conversion.h"
 #include "system/japanese_encoding_guess.h"
 #include "system/jis_pairs.h"
@@ -172,8 +172,10 @@ int main(int argc, char** argv) {
   int reps = 9;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--mb") megabytes = std::atof(argv[i + 1]);
-    else if (a == "--reps") reps = std::atoi(argv[i + 1]);
+    if (a == "--mb")
+      megabytes = std::atof(argv[i + 1]);
+    else if (a == "--reps")
+      reps = std::atoi(argv[i + 1]);
   }
   if (!(megabytes >= 0.01 && megabytes <= 256) || reps < 1) {
     std::fprintf(stderr, "usage: text_encoding_bench [--mb N (0.01..256)] [--reps R]\n");
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
   const int n = MultiByteToWideChar(932, 0, gShiftJis.data(), int(gShiftJis.size()), nullptr, 0);
   gUtf16.assign(size_t(n), L'\0');
   MultiByteToWideChar(932, 0, gShiftJis.data(), int(gShiftJis.size()), &gUtf16[0], n);
-  if (quil::eucJpToShiftJis(gEucJp) != gShiftJis || quil::iso2022JpToShiftJis(gIso2022Jp) != gShiftJis) {
+  if (quil::eucJpToShiftJis(gEucJp) != gShiftJis ||
+      quil::iso2022JpToShiftJis(gIso2022Jp) != gShiftJis) {
     std::fprintf(stderr, "the corpus does not survive the round trip\n");
     return 1;
   }
@@ -196,19 +199,22 @@ int main(int argc, char** argv) {
   gEucToUtf8 = getTextConverter(euc, utf8);
   gEucString = quil::newString(gEucJp.data(), int32_t(gEucJp.size()));
 
-  std::printf("Text encoding benchmark: %.2f MB Shift-JIS corpus (EUC-JP %.2f MB, ISO-2022-JP %.2f MB), "
-              "%d repetitions, median\n",
-              gShiftJis.size() / 1e6, gEucJp.size() / 1e6, gIso2022Jp.size() / 1e6, reps);
-  compare("to Shift-JIS (run-time) / to UTF-16 (platform)",
-          {{"EUC-JP -> Shift-JIS (run-time)", eucToSjis, gEucJp.size()},
-           {"ISO-2022-JP -> Shift-JIS (run-time)", isoToSjis, gIso2022Jp.size()},
-           {"Shift-JIS -> UTF-16 (MultiByteToWideChar 932)", platformSjisToUtf16, gShiftJis.size()}},
-          "MultiByteToWideChar", reps);
-  compare("from Shift-JIS (run-time) / from UTF-16 (platform)",
-          {{"Shift-JIS -> EUC-JP (run-time)", sjisToEuc, gShiftJis.size()},
-           {"Shift-JIS -> ISO-2022-JP (run-time)", sjisToIso, gShiftJis.size()},
-           {"UTF-16 -> Shift-JIS (WideCharToMultiByte 932)", platformUtf16ToSjis, 2 * gUtf16.size()}},
-          "WideCharToMultiByte", reps);
+  std::printf(
+      "Text encoding benchmark: %.2f MB Shift-JIS corpus (EUC-JP %.2f MB, ISO-2022-JP %.2f MB), "
+      "%d repetitions, median\n",
+      gShiftJis.size() / 1e6, gEucJp.size() / 1e6, gIso2022Jp.size() / 1e6, reps);
+  compare(
+      "to Shift-JIS (run-time) / to UTF-16 (platform)",
+      {{"EUC-JP -> Shift-JIS (run-time)", eucToSjis, gEucJp.size()},
+       {"ISO-2022-JP -> Shift-JIS (run-time)", isoToSjis, gIso2022Jp.size()},
+       {"Shift-JIS -> UTF-16 (MultiByteToWideChar 932)", platformSjisToUtf16, gShiftJis.size()}},
+      "MultiByteToWideChar", reps);
+  compare(
+      "from Shift-JIS (run-time) / from UTF-16 (platform)",
+      {{"Shift-JIS -> EUC-JP (run-time)", sjisToEuc, gShiftJis.size()},
+       {"Shift-JIS -> ISO-2022-JP (run-time)", sjisToIso, gShiftJis.size()},
+       {"UTF-16 -> Shift-JIS (WideCharToMultiByte 932)", platformUtf16ToSjis, 2 * gUtf16.size()}},
+      "WideCharToMultiByte", reps);
   compare("whole conversion to UTF-8",
           {{"TextConverter EUC-JP -> UTF-8", converterEucToUtf8, gEucJp.size()},
            {"932 -> UTF-16 -> UTF-8 (platform, two calls)", platformSjisToUtf8, gShiftJis.size()}},

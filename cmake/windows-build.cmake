@@ -22,3 +22,18 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${QUIL
 
 # The natively built image packer, from the host build.
 set(QUIL_PACKER "" CACHE FILEPATH "The host-built image packer (quilpack)")
+
+# quil_strip_keeping_symbols(<executable target>)
+# Strips the program after every link (about 0.76 MB instead of 5.7 MB with
+# debugging information; applications are packed onto the stripped one) and
+# keeps its symbols in <name>.debug beside it, linked by .gnu_debuglink so
+# that a debugger finds them.
+function(quil_strip_keeping_symbols target)
+  set(debug ${target}.debug)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${debug} $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Stripping ${target}, symbols kept in ${debug}"
+    VERBATIM)
+endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the run-time and the sample application, runs it headless under Wine
-# on the project's own Xvfb display, saves a screenshot of what it shows to
-# build/demo.png, then closes it.
+# on the project's own Xvfb display, saves a screenshot of the window it opens
+# to build/demo.png, then clicks into it and closes it with a key.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUIL_BUILD_DIR:-$root/build}
@@ -32,14 +32,18 @@ fi
 sleep 0.5  # let it paint
 import -window root "$build/demo.png"
 echo "screenshot: $build/demo.png"
-# Press OK the way a person would: the message box has the keyboard focus.
+# Click into the window the way a person would, then press a key: the
+# window closes, and with it the application.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 0.2
 xdotool key Return
 for _ in $(seq 1 50); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$app_pid" 2>/dev/null; then
-  echo "the demo did not end after OK was pressed" >&2
+  echo "the demo did not end after its window was closed" >&2
   exit 1
 fi
 echo "the demo ended; what it traced (trace.log):"

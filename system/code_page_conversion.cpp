@@ -8,6 +8,7 @@
 
 #include "encoding_code_pages.h"
 #include "japanese_conversion.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 
@@ -18,7 +19,7 @@ namespace {
 // becomes U+FFFD so that its loss shows.
 std::wstring readUtf16(const uint8_t* text, size_t n) {
   std::wstring wide(n / 2 + n % 2, L'\0');
-  for (size_t k = 0; k < n / 2; ++k) wide[k] = wchar_t(text[2 * k] | text[2 * k + 1] << 8);
+  for (size_t k = 0; k < n / 2; ++k) wide[k] = wchar_t(readLE16(text + 2 * k));
   if (n % 2) wide.back() = wchar_t(0xFFFD);
   return wide;
 }
@@ -38,16 +39,14 @@ bool toUtf16(int32_t codePage, const uint8_t* text, size_t n, std::wstring& wide
 bool fromUtf16(int32_t codePage, const std::wstring& wide, std::string& out) {
   if (codePage == kUtf16CodePage) {
     out.resize(2 * wide.size());
-    for (size_t k = 0; k < wide.size(); ++k) {
-      out[2 * k] = char(wide[k] & 0xFF);
-      out[2 * k + 1] = char(wide[k] >> 8);
-    }
+    auto* bytes = reinterpret_cast<uint8_t*>(&out[0]);
+    for (size_t k = 0; k < wide.size(); ++k) writeLE16(bytes + 2 * k, uint16_t(wide[k]));
     return true;
   }
   // No default character: the UTF-7 and UTF-8 code pages refuse one, and
   // the others then use their own.
-  const int length = WideCharToMultiByte(UINT(codePage), 0, wide.data(), int(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(UINT(codePage), 0, wide.data(), int(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
   if (length <= 0) return false;
   out.assign(size_t(length), '\0');
   return WideCharToMultiByte(UINT(codePage), 0, wide.data(), int(wide.size()), &out[0], length,

@@ -75,10 +75,14 @@ int32_t guessJapaneseBase(const uint8_t* t, size_t n) {
     }
   }
   switch (verdict) {
-    case Verdict::kIso2022Jp: return kIso2022JpBase;
-    case Verdict::kEucJp: return kEucJpBase;
-    case Verdict::kShiftJis: return kShiftJisBase;
-    default: return 0;
+    case Verdict::kIso2022Jp:
+      return kIso2022JpBase;
+    case Verdict::kEucJp:
+      return kEucJpBase;
+    case Verdict::kShiftJis:
+      return kShiftJisBase;
+    default:
+      return 0;
   }
 }
 

@@ -16,7 +16,9 @@ struct BytePair {
 inline bool isJisByte(uint8_t b) { return b >= 0x21 && b <= 0x7E; }
 
 // Shift-JIS lead bytes of the JIS X 0208 rows (0x81..0x9F, 0xE0..0xEF).
-inline bool isShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
+inline bool isShiftJisLead(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF);
+}
 
 // Trail bytes 0x40..0xFC. 0x7F is no trail: taken as one it would turn into
 // the pair of the neighbouring cell, so a text holding it would come back

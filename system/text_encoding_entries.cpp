@@ -8,8 +8,8 @@
 #include "code_page_conversion.h"
 #include "encoding_code_pages.h"
 #include "japanese_encoding_guess.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 #include "text_encoding_objects.h"
 
 using namespace quil;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "runtime/core/process_state.h"
+#include "window_procedures.h"
 
 namespace quil {
 
@@ -10,12 +11,9 @@ void registerWindowClasses() {
   static bool done = false;
   if (done) return;
   done = true;
-  // The window procedures that turn messages into the language's events
-  // belong to the window layer; until it exists the classes process
-  // messages the default way.
   WNDCLASSA window = {};
   window.style = CS_HREDRAW | CS_VREDRAW;
-  window.lpfnWndProc = DefWindowProcA;
+  window.lpfnWndProc = topLevelWindowProcedure;
   window.cbWndExtra = 4;
   window.hInstance = gProcess.instance;
   window.hIcon = LoadIconA(gProcess.instance, MAKEINTRESOURCEA(102));
@@ -24,7 +22,7 @@ void registerWindowClasses() {
 
   WNDCLASSA pane = {};
   pane.style = CS_HREDRAW | CS_VREDRAW;
-  pane.lpfnWndProc = DefWindowProcA;
+  pane.lpfnWndProc = paneWindowProcedure;
   pane.cbWndExtra = 4;
   pane.hInstance = gProcess.instance;
   pane.lpszClassName = "KQ_Pane";

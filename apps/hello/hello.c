@@ -1,58 +1,53 @@
-/* The sample application: an application class whose start-up event
- * handlers note what the run-time fires (also into trace.log), a few values
- * computed through the run-time's entry points, and a message box that
- * reports it all. With no window open, the run loop then ends the run. */
+/* The sample application: an application class whose start-up handlers
+ * note what the run-time fires (into trace.log), and a window built from the
+ * description in hello.qui. A click on the window traces where it landed;
+ * any key closes it, and with its last window closed the application ends. */
+#include <stdarg.h>
+
 #include "quil.h"
 
-int __stdcall hello_MessageBox(void* owner, const char* text, const char* caption, unsigned type)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "MessageBoxA");
-int __cdecl hello_sprintf(char* out, const char* format, ...)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wsprintfA");
-char* __stdcall hello_strcat(char* to, const char* from) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrcatA");
+int __stdcall hello_wvsprintf(char* out, const char* format, va_list args)
+    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
 
-QUIL_STRING(sApplication, "Application");
-QUIL_STRING(sHello, "HelloApp");
-QUIL_STRING(sOpen, "Open");
-QUIL_STRING(sNewDocument, "NewDocument");
-QUIL_STRING(sStarted, "started");
+extern const void* const QuilAppDescription[]; /* made from hello.qui */
+extern const unsigned char HelloDescription[];
 
-static char events[64];
+static Object* helloWindow; /* the window's variable */
 
-static void onOpen(Object* app) {
-  (void)app;
-  hello_strcat(events, "Open ");
-  lineTrace(QUIL_STR(sOpen));
-}
-static void onNewDocument(Object* app) {
-  (void)app;
-  hello_strcat(events, "NewDocument ");
-  lineTrace(QUIL_STR(sNewDocument));
+static void trace(const char* format, ...) {
+  char text[200];
+  va_list args;
+  String* s;
+  va_start(args, format);
+  s = QUILBuildString(text, hello_wvsprintf(text, format, args));
+  va_end(args);
+  lineTrace(s);
+  QUILUnlockString(s);
 }
 
-#define W QUIL_WORD
-static const void* const applicationRef[] = {W(1), QUIL_STR(sApplication)};
-static const void* const helloClass[] = {W(0), W(28), QUIL_STR(sHello), W(0), W(0), W(0), W(0),
-                                         W(0), W(2), QUIL_STR(sOpen), onOpen, W(0),
-                                         QUIL_STR(sNewDocument), onNewDocument, W(0), W(0), W(0)};
-const void* const QuilAppDescription[] = {W(2), applicationRef, helloClass, W(0)};
+void helloOpen(Object* app) { (void)app; trace("Open"); }
+void helloNewDocument(Object* app) { (void)app; trace("NewDocument"); }
+
+void helloWindowOpen(Object* window) {
+  trace("window opened: %d x %d", windowPosGetter(window, 2), windowPosGetter(window, 3));
+}
+int helloWindowMouseDown(Object* window, int x, int y) {
+  (void)window;
+  trace("click at %d, %d", x, y);
+  return 0;
+}
+int helloWindowKeyDown(Object* window, String* key) {
+  (void)key;
+  RuntimeCloseWindow(window);
+  return 1;
+}
+void helloWindowClose(Object* window) { (void)window; trace("window closed"); }
 
 void QuilMain(void) {
-  char text[256];
-  const int32_t side = 1234567;
-  double diagonal;
-
+  Object* window;
   RuntimeInit(QuilAppDescription);
-  lineTrace(QUIL_STR(sStarted));
-  /* The diagonal of a square, through Double arithmetic in the run-time. */
-  diagonal = RuntimeSqrt(IntToFP(side) * IntToFP(side) * 2.0);
-  hello_sprintf(text,
-                "Hello from a packed application.\n\n"
-                "Events fired at start-up: %s\n"
-                "Objects alive: %d\n"
-                "Diagonal of a %d-unit square: %d\n"
-                "0x5A5A xor 0xFFFF = 0x%04X",
-                events, RuntimeDebugObjectCount(0), side, FPToInt(diagonal),
-                BitwiseXor(0x5A5A, 0xFFFF));
-  hello_MessageBox(0, text, "quilrun demo", 0x40 /* MB_ICONINFORMATION */);
-  RuntimeRun(); /* no window is open: the loop ends and tears down */
+  window = RuntimeCreateWindow(HelloDescription, &helloWindow);
+  RuntimeUnlockObject(window); /* the variable keeps its own reference */
+  RuntimeRun();                /* until the window closes */
+  trace("objects alive at the end: %d", RuntimeDebugObjectCount(0));
 }

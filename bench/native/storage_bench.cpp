@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "native_clock.h"
 #include "database/storage/database_file.h"
 #include "database/storage/posix_file.h"
 #include "database/storage/record_format.h"
 #include "database/storage/tree_cursor.h"
+#include "native_clock.h"
 
 namespace {
 
@@ -40,8 +40,9 @@ constexpr int kCommits = 1000;
 constexpr uint32_t kCachePages = 1024;
 
 enum Workload { kInsert, kLookup, kScan, kBlobWrite, kBlobRead, kCommit, kWorkloads };
-const char* const kNames[] = {"insert 100,000 records", "look up 10,000 keys", "scan all records",
-                              "write 1,000 BLOBs of 50 KB", "read 1,000 BLOBs", "1,000 one-record commits"};
+const char* const kNames[] = {"insert 100,000 records", "look up 10,000 keys",
+                              "scan all records",       "write 1,000 BLOBs of 50 KB",
+                              "read 1,000 BLOBs",       "1,000 one-record commits"};
 const double kGoals[] = {2.0, 2.0, 2.0, 0, 0, 1.5};  // 0: no goal, the ratio is shown
 
 using Times = std::vector<double>;  // seconds
@@ -89,7 +90,8 @@ Key keyOf(int key) {
 // The engine: one cursor on a table keyed by column 0.
 class Engine {
  public:
-  Engine(const std::string& path, const Workloads& w, double* checksum) : w_(w), checksum_(checksum) {
+  Engine(const std::string& path, const Workloads& w, double* checksum)
+      : w_(w), checksum_(checksum) {
     DatabaseOptions options;
     options.cachePages = kCachePages;
     check(createDatabaseFile(fs_, path, &db_, options), "create");
@@ -118,7 +120,8 @@ class Engine {
     std::unique_ptr<TreeCursor> scan;
     check(db_->openTree("t", Key(), {0}, &scan), "open tree");
     int seen = 0;
-    for (bool found; scan->next(&found) == StorageError::kNone && found; ++seen) read(scan->currentRecord());
+    for (bool found; scan->next(&found) == StorageError::kNone && found; ++seen)
+      read(scan->currentRecord());
     if (seen != kRecords) fail("scan", "wrong record count");
   }
   void writeBlobs() {
@@ -178,23 +181,27 @@ class Engine {
 
 void exec(sqlite3* db, const char* sql) {
   char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) fail(sql, error ? error : "failed");
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+    fail(sql, error ? error : "failed");
 }
 
 sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) fail(sql, sqlite3_errmsg(db));
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+    fail(sql, sqlite3_errmsg(db));
   return statement;
 }
 
 class Sqlite {
  public:
-  Sqlite(const std::string& path, const Workloads& w, double* checksum) : w_(w), checksum_(checksum) {
+  Sqlite(const std::string& path, const Workloads& w, double* checksum)
+      : w_(w), checksum_(checksum) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("sqlite3_open", sqlite3_errmsg(db_));
     exec(db_, "PRAGMA page_size=8192; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
     exec(db_, ("PRAGMA cache_size=" + std::to_string(kCachePages) + ";").c_str());
-    exec(db_, "CREATE TABLE t(k INTEGER PRIMARY KEY, name TEXT, value REAL);"
-              "CREATE TABLE b(id INTEGER PRIMARY KEY, data BLOB);");
+    exec(db_,
+         "CREATE TABLE t(k INTEGER PRIMARY KEY, name TEXT, value REAL);"
+         "CREATE TABLE b(id INTEGER PRIMARY KEY, data BLOB);");
     insert_ = prepare(db_, "INSERT INTO t VALUES(?, ?, ?)");
     lookup_ = prepare(db_, "SELECT k, name, value FROM t WHERE k = ?");
     scan_ = prepare(db_, "SELECT k, name, value FROM t");
@@ -266,7 +273,8 @@ class Sqlite {
     done(insert_);
   }
   void read(sqlite3_stmt* s) {
-    *checksum_ += double(sqlite3_column_int(s, 0)) + sqlite3_column_bytes(s, 1) + (sqlite3_column_double(s, 2) > 0);
+    *checksum_ += double(sqlite3_column_int(s, 0)) + sqlite3_column_bytes(s, 1) +
+                  (sqlite3_column_double(s, 2) > 0);
   }
 
   const Workloads& w_;
@@ -278,7 +286,8 @@ class Sqlite {
 
 // Runs the workloads on one engine's fresh file, adding each one's seconds.
 template <typename Db>
-void runWorkloads(const std::string& path, const Workloads& w, double* checksum, std::vector<Times>* times) {
+void runWorkloads(const std::string& path, const Workloads& w, double* checksum,
+                  std::vector<Times>* times) {
   unlink(path.c_str());
   Db db(path, w, checksum);
   auto timed = [&](Workload k, auto&& work) {
@@ -299,8 +308,10 @@ int main(int argc, char** argv) {
   int rounds = 5;
   std::string folder;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else folder = argv[i];
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else
+      folder = argv[i];
   }
   const bool ownFolder = folder.empty();
   if (ownFolder) {
@@ -310,8 +321,8 @@ int main(int argc, char** argv) {
     folder = pattern;
   }
   const std::string ours = folder + "/engine.db", theirs = folder + "/sqlite.db";
-  std::printf("database engine beside SQLite %s, %d rounds (medians), files in %s\n", sqlite3_libversion(), rounds,
-              folder.c_str());
+  std::printf("database engine beside SQLite %s, %d rounds (medians), files in %s\n",
+              sqlite3_libversion(), rounds, folder.c_str());
 
   const Workloads w;
   std::vector<Times> engine(kWorkloads), peer(kWorkloads);

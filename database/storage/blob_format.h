@@ -22,10 +22,11 @@ constexpr size_t kMaxBlobNesting = 4096;
 
 // The kind and bytes of the piece a "sys$blob" row holds; false when the row
 // holds no piece.
-inline bool readBlobPiece(const uint8_t* record, uint32_t* kind, const uint8_t** data, uint32_t* length) {
+inline bool readBlobPiece(const uint8_t* record, uint32_t* kind, const uint8_t** data,
+                          uint32_t* length) {
   ColumnValue value;
-  if (!readColumn(record, recordLength(record), kBlobPieceColumn, &value) || value.type != kBinaryValue ||
-      value.length < 4)
+  if (!readColumn(record, recordLength(record), kBlobPieceColumn, &value) ||
+      value.type != kBinaryValue || value.length < 4)
     return false;
   *kind = readBE32(value.data);
   *data = value.data + 4;

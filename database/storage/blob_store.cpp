@@ -22,8 +22,8 @@ Key blobKey(uint32_t identifier) {
 // pieces of a BLOB are stored one after another, so the piece sought is
 // often the record after the cursor's, which is reached for less than a
 // search from the root.
-StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind, const uint8_t** data,
-                       uint32_t* length) {
+StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind,
+                       const uint8_t** data, uint32_t* length) {
   const uint8_t* record = cursor.currentRecord();
   bool found = false, exact = false;
   if (record && readBE32(record + kLeafIdentifier) < identifier) {
@@ -67,7 +67,8 @@ StorageError walkBlob(TreeCursor& cursor, uint32_t identifier, uint64_t sizeLimi
       if (total > sizeLimit) return StorageError::kDamaged;
       return visit(id, data, length);
     }
-    if (kind != kDirectoryPiece || length % 8 != 0 || (listed && expectedLength != 0)) return StorageError::kDamaged;
+    if (kind != kDirectoryPiece || length % 8 != 0 || (listed && expectedLength != 0))
+      return StorageError::kDamaged;
     if (std::find(seen.begin(), seen.end(), id) != seen.end() || open.size() >= kMaxBlobNesting)
       return StorageError::kDamaged;
     seen.push_back(id);
@@ -107,7 +108,8 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
   std::vector<uint32_t> stored;
   std::vector<uint8_t> value;
 
-  auto storePiece = [&](uint32_t kind, const uint8_t* data, uint32_t length, uint32_t* id) -> StorageError {
+  auto storePiece = [&](uint32_t kind, const uint8_t* data, uint32_t length,
+                        uint32_t* id) -> StorageError {
     StorageError s = nextRecordIdentifier(id);
     if (s != StorageError::kNone) return s;
     value.resize(4 + size_t(length));
@@ -153,7 +155,8 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
     TreeCursor cursor(this, tree, Key(), {});
     for (uint32_t id : stored) {
       bool found, exact;
-      if (cursor.seek(blobKey(id), &found, &exact) == StorageError::kNone && exact) cursor.deleteCurrent();
+      if (cursor.seek(blobKey(id), &found, &exact) == StorageError::kNone && exact)
+        cursor.deleteCurrent();
     }
   }
   return e;
@@ -182,10 +185,11 @@ StorageError DatabaseFile::deleteBlob(uint32_t identifier) {
   if (e != StorageError::kNone) return e;
   TreeCursor cursor(this, tree, Key(), {});
   std::vector<uint32_t> pieces;
-  e = walkBlob(cursor, identifier, uint64_t(pageCount_) * kPageSize, [&](uint32_t id, const uint8_t*, uint32_t) {
-    pieces.push_back(id);
-    return StorageError::kNone;
-  });
+  e = walkBlob(cursor, identifier, uint64_t(pageCount_) * kPageSize,
+               [&](uint32_t id, const uint8_t*, uint32_t) {
+                 pieces.push_back(id);
+                 return StorageError::kNone;
+               });
   for (size_t i = 0; i < pieces.size() && e == StorageError::kNone; ++i) {
     bool found, exact;
     e = cursor.seek(blobKey(pieces[i]), &found, &exact);

@@ -4,16 +4,17 @@
 
 #include "database_file.h"
 #include "record_format.h"
+#include "runtime/base/case_fold.h"
 #include "tree_cursor.h"
 #include "tree_writer.h"
-#include "runtime/base/case_fold.h"
 
 namespace quil::db {
 namespace {
 
 bool catalogRecordNames(const uint8_t* record, const std::string& name) {
   const uint32_t length = readBE32(record + kCatalogNameLength);
-  return equalFolded(reinterpret_cast<const char*>(record + kCatalogName), length, name.data(), name.size());
+  return equalFolded(reinterpret_cast<const char*>(record + kCatalogName), length, name.data(),
+                     name.size());
 }
 
 }  // namespace
@@ -23,10 +24,12 @@ bool catalogRecordNames(const uint8_t* record, const std::string& name) {
 StorageError DatabaseFile::findCatalogRecord(Tree& tree, PageRef* page, uint32_t* offset) {
   if (tree.catalogPageHint < pageCount_) {
     PageRef hinted;
-    if (getPage(tree.catalogPageHint, &hinted) == StorageError::kNone && hinted.page()->kind() == kCatalogLeaf) {
+    if (getPage(tree.catalogPageHint, &hinted) == StorageError::kNone &&
+        hinted.page()->kind() == kCatalogLeaf) {
       const uint32_t end = kPageHeaderSize + hinted.page()->used();
       for (uint32_t at = kPageHeaderSize; at < end; at += recordLength(hinted.bytes() + at)) {
-        if (recordIsLive(hinted.bytes() + at) && catalogRecordNames(hinted.bytes() + at, tree.name)) {
+        if (recordIsLive(hinted.bytes() + at) &&
+            catalogRecordNames(hinted.bytes() + at, tree.name)) {
           *offset = at;
           *page = std::move(hinted);
           return StorageError::kNone;
@@ -68,7 +71,8 @@ StorageError DatabaseFile::refreshTree(Tree& tree) {
 
 StorageError DatabaseFile::findTree(const std::string& name, Tree** out) {
   for (auto& tree : trees_) {
-    if (!tree->gone && equalFolded(tree->name.data(), tree->name.size(), name.data(), name.size())) {
+    if (!tree->gone &&
+        equalFolded(tree->name.data(), tree->name.size(), name.data(), name.size())) {
       const StorageError e = refreshTree(*tree);
       if (e == StorageError::kNone) *out = tree.get();
       if (e != StorageError::kNoSuchTree) return e;
@@ -84,7 +88,8 @@ StorageError DatabaseFile::findTree(const std::string& name, Tree** out) {
   return StorageError::kNone;
 }
 
-StorageError DatabaseFile::setRoot(Tree& tree, uint32_t root, const PageRef& catalogPage, uint32_t catalogOffset) {
+StorageError DatabaseFile::setRoot(Tree& tree, uint32_t root, const PageRef& catalogPage,
+                                   uint32_t catalogOffset) {
   tree.root = root;
   tree.levelTags.clear();
   if (tree.isCatalog()) {
@@ -116,7 +121,8 @@ StorageError DatabaseFile::listTrees(std::vector<std::string>* names) {
     const StorageError e = cursor.next(&found);
     if (e != StorageError::kNone || !found) return e;
     const uint8_t* record = cursor.currentRecord();
-    names->emplace_back(reinterpret_cast<const char*>(record + kCatalogName), readBE32(record + kCatalogNameLength));
+    names->emplace_back(reinterpret_cast<const char*>(record + kCatalogName),
+                        readBE32(record + kCatalogNameLength));
   }
 }
 
@@ -138,8 +144,9 @@ StorageError DatabaseFile::createTree(const std::string& name) {
   uint32_t identifier;
   e = nextRecordIdentifier(&identifier);
   if (e != StorageError::kNone) return e;
-  const std::vector<uint8_t> record = makeCatalogRecord(
-      identifier, root.number(), reinterpret_cast<const uint8_t*>(name.data()), uint32_t(name.size()), transaction_);
+  const std::vector<uint8_t> record =
+      makeCatalogRecord(identifier, root.number(), reinterpret_cast<const uint8_t*>(name.data()),
+                        uint32_t(name.size()), transaction_);
   KeyRule rule;
   rule.leafKind = kCatalogLeaf;
   TreeWriter writer(*this, catalog_, rule);
@@ -158,7 +165,8 @@ StorageError DatabaseFile::createTree(const std::string& name) {
 }
 
 StorageError DatabaseFile::openTree(const std::string& name, const Key& prefixKey,
-                                    const std::vector<uint8_t>& keyColumns, std::unique_ptr<TreeCursor>* out) {
+                                    const std::vector<uint8_t>& keyColumns,
+                                    std::unique_ptr<TreeCursor>* out) {
   out->reset();
   Tree* tree = nullptr;
   const StorageError e = findTree(name, &tree);

@@ -27,7 +27,8 @@ DatabaseFile::~DatabaseFile() {
   if (inTransaction_) forgetTransaction();
 }
 
-StorageError createDatabaseFile(StorageFileSystem& fs, const std::string& path, std::unique_ptr<DatabaseFile>* out,
+StorageError createDatabaseFile(StorageFileSystem& fs, const std::string& path,
+                                std::unique_ptr<DatabaseFile>* out,
                                 const DatabaseOptions& options) {
   out->reset();
   std::unique_ptr<DatabaseFile> db(new DatabaseFile(fs, path, options));
@@ -65,8 +66,8 @@ StorageError DatabaseFile::initializeNew() {
   return commit();
 }
 
-StorageError openDatabaseFile(StorageFileSystem& fs, const std::string& path, std::unique_ptr<DatabaseFile>* out,
-                              const DatabaseOptions& options) {
+StorageError openDatabaseFile(StorageFileSystem& fs, const std::string& path,
+                              std::unique_ptr<DatabaseFile>* out, const DatabaseOptions& options) {
   out->reset();
   std::unique_ptr<DatabaseFile> db(new DatabaseFile(fs, path, options));
   db->file_ = fs.open(path, OpenMode::kReadWrite);
@@ -95,8 +96,10 @@ StorageError DatabaseFile::openExisting() {
   if (readBE32(header + kHeaderInTransaction) != 0) {
     const StorageError e = recoverInterruptedCommit();
     if (e != StorageError::kNone) return e;
-    if (!file_->length(&length) || !file_->readAt(0, header, kFileHeaderSize)) return StorageError::kReadFailed;
-    if (length < kFileHeaderSize || readBE32(header + kHeaderMagic) != kFileMagic) return StorageError::kNotADatabase;
+    if (!file_->length(&length) || !file_->readAt(0, header, kFileHeaderSize))
+      return StorageError::kReadFailed;
+    if (length < kFileHeaderSize || readBE32(header + kHeaderMagic) != kFileMagic)
+      return StorageError::kNotADatabase;
   } else if (!readOnly_ && fs_.exists(journal)) {
     // Left over after its commit had completed: nothing to undo.
     fs_.remove(journal);
@@ -159,8 +162,10 @@ StorageError DatabaseFile::getPage(uint32_t number, PageRef* out) {
   if (number >= committedPageCount_) return StorageError::kDamaged;
   CachedPage* page = cache_.add(number);
   StorageError e = StorageError::kNone;
-  if (!file_->readAt(pageOffset(number), page->bytes, kPageSize)) e = StorageError::kReadFailed;
-  else if (!pageIsWellFormed(page->bytes, &page->recordOffsets)) e = StorageError::kDamaged;
+  if (!file_->readAt(pageOffset(number), page->bytes, kPageSize))
+    e = StorageError::kReadFailed;
+  else if (!pageIsWellFormed(page->bytes, &page->recordOffsets))
+    e = StorageError::kDamaged;
   if (e != StorageError::kNone) {
     cache_.drop(page);
     cache_.unpin(page);
@@ -193,7 +198,9 @@ StorageError DatabaseFile::markPageDirty(CachedPage* page) {
   return StorageError::kNone;
 }
 
-StorageError DatabaseFile::allocatePage(uint32_t kind, PageRef* out) { return allocatePage(kind, pageCount_, out); }
+StorageError DatabaseFile::allocatePage(uint32_t kind, PageRef* out) {
+  return allocatePage(kind, pageCount_, out);
+}
 
 StorageError DatabaseFile::allocatePage(uint32_t kind, uint32_t tag, PageRef* out) {
   out->release();

@@ -62,8 +62,8 @@ class DatabaseFile {
   // must be those the tree's records were inserted under: records found out
   // of order under them are reported as damage (kDamaged).
   StorageError createTree(const std::string& name);
-  StorageError openTree(const std::string& name, const Key& prefixKey, const std::vector<uint8_t>& keyColumns,
-                        std::unique_ptr<TreeCursor>* out);
+  StorageError openTree(const std::string& name, const Key& prefixKey,
+                        const std::vector<uint8_t>& keyColumns, std::unique_ptr<TreeCursor>* out);
   // Whether the catalog holds a live tree of that name (ignoring case).
   StorageError treeExists(const std::string& name, bool* exists);
   // Names of every live tree in the catalog, in catalog order.
@@ -86,10 +86,10 @@ class DatabaseFile {
  private:
   friend class TreeCursor;
   friend class TreeWriter;
-  friend StorageError createDatabaseFile(StorageFileSystem&, const std::string&, std::unique_ptr<DatabaseFile>*,
-                                         const DatabaseOptions&);
-  friend StorageError openDatabaseFile(StorageFileSystem&, const std::string&, std::unique_ptr<DatabaseFile>*,
-                                       const DatabaseOptions&);
+  friend StorageError createDatabaseFile(StorageFileSystem&, const std::string&,
+                                         std::unique_ptr<DatabaseFile>*, const DatabaseOptions&);
+  friend StorageError openDatabaseFile(StorageFileSystem&, const std::string&,
+                                       std::unique_ptr<DatabaseFile>*, const DatabaseOptions&);
   friend StorageError closeDatabaseFile(std::unique_ptr<DatabaseFile> db);
 
   DatabaseFile(StorageFileSystem& fs, std::string path, const DatabaseOptions& options);
@@ -112,7 +112,8 @@ class DatabaseFile {
   StorageError findTree(const std::string& name, Tree** out);
   StorageError refreshTree(Tree& tree);
   StorageError findCatalogRecord(Tree& tree, PageRef* page, uint32_t* offset);
-  StorageError setRoot(Tree& tree, uint32_t root, const PageRef& catalogPage, uint32_t catalogOffset);
+  StorageError setRoot(Tree& tree, uint32_t root, const PageRef& catalogPage,
+                       uint32_t catalogOffset);
 
   void registerCursor(TreeCursor* cursor);
   void unregisterCursor(TreeCursor* cursor);
@@ -148,9 +149,11 @@ class DatabaseFile {
   std::vector<TreeCursor*> cursors_;
 };
 
-StorageError createDatabaseFile(StorageFileSystem& fs, const std::string& path, std::unique_ptr<DatabaseFile>* out,
+StorageError createDatabaseFile(StorageFileSystem& fs, const std::string& path,
+                                std::unique_ptr<DatabaseFile>* out,
                                 const DatabaseOptions& options = DatabaseOptions());
-StorageError openDatabaseFile(StorageFileSystem& fs, const std::string& path, std::unique_ptr<DatabaseFile>* out,
+StorageError openDatabaseFile(StorageFileSystem& fs, const std::string& path,
+                              std::unique_ptr<DatabaseFile>* out,
                               const DatabaseOptions& options = DatabaseOptions());
 // Commits, writes back and closes. The database is gone whatever the result.
 StorageError closeDatabaseFile(std::unique_ptr<DatabaseFile> db);

@@ -6,27 +6,35 @@
 
 #include "blob_format.h"
 #include "record_format.h"
-#include "tree_search.h"
 #include "runtime/base/case_fold.h"
+#include "tree_search.h"
 
 namespace quil::db {
 namespace {
 
-std::string labelOf(const std::string& tree) { return tree.empty() ? "the catalog" : "tree \"" + tree + "\""; }
+std::string labelOf(const std::string& tree) {
+  return tree.empty() ? "the catalog" : "tree \"" + tree + "\"";
+}
 
 const char* kindName(uint32_t kind) {
   switch (kind) {
-    case kCatalogLeaf: return "catalog leaf";
-    case kTableLeaf: return "table leaf";
-    default: return "interior";
+    case kCatalogLeaf:
+      return "catalog leaf";
+    case kTableLeaf:
+      return "table leaf";
+    default:
+      return "interior";
   }
 }
 
-int compare(const Key& a, const Key& b) { return compareKeys(a.data(), a.size(), b.data(), b.size()); }
+int compare(const Key& a, const Key& b) {
+  return compareKeys(a.data(), a.size(), b.data(), b.size());
+}
 
 const std::vector<uint8_t>* findFolded(const TreeKeyColumns& map, const std::string& name) {
   for (const auto& entry : map)
-    if (equalFolded(entry.first.data(), entry.first.size(), name.data(), name.size())) return &entry.second;
+    if (equalFolded(entry.first.data(), entry.first.size(), name.data(), name.size()))
+      return &entry.second;
   return nullptr;
 }
 
@@ -48,11 +56,12 @@ class IntegrityWalker {
     if (report_.problems.size() < options_.maxProblems) report_.problems.push_back(text);
     ++report_.problemCount;
   }
-  StorageError walkTree(const std::string& name, uint32_t root, const std::vector<uint8_t>* keyColumns);
+  StorageError walkTree(const std::string& name, uint32_t root,
+                        const std::vector<uint8_t>* keyColumns);
   void checkTags();
   StorageError walk(uint32_t number, uint32_t depth, const Key* low, const Key* high);
-  StorageError walkInterior(CachedPage* page, const std::string& where, uint32_t depth, const Key* low,
-                            const Key* high);
+  StorageError walkInterior(CachedPage* page, const std::string& where, uint32_t depth,
+                            const Key* low, const Key* high);
   void checkLeaf(CachedPage* page, const std::string& where, const Key* low, const Key* high);
   void keepRecord(const uint8_t* record);
   void checkBlobs();
@@ -65,7 +74,8 @@ class IntegrityWalker {
   DatabaseFile& db_;
   IntegrityReport& report_;
   const IntegrityOptions& options_;
-  std::vector<int32_t> owner_;  // per page: the index in report_.trees of the tree that reached it, or -1
+  std::vector<int32_t>
+      owner_;  // per page: the index in report_.trees of the tree that reached it, or -1
 
   // The tree being walked.
   int32_t tree_ = 0;
@@ -81,7 +91,8 @@ class IntegrityWalker {
   bool havePrevious_ = false;
   Key key_;
 
-  std::vector<std::pair<std::string, uint32_t>> catalogEntries_;  // live records of the catalog: name, root
+  std::vector<std::pair<std::string, uint32_t>>
+      catalogEntries_;  // live records of the catalog: name, root
   bool isBlobTree_ = false;
   std::map<uint32_t, Piece> pieces_;
 };
@@ -130,7 +141,8 @@ StorageError IntegrityWalker::walkTree(const std::string& name, uint32_t root,
   havePrevious_ = false;
   isBlobTree_ = equalFolded(name.data(), name.size(), kSysBlob, std::strlen(kSysBlob));
   if (root >= owner_.size()) {
-    problem(labelOf(name) + ": its root, page " + std::to_string(root) + ", lies past the end of the file");
+    problem(labelOf(name) + ": its root, page " + std::to_string(root) +
+            ", lies past the end of the file");
     return StorageError::kNone;
   }
   const StorageError e = walk(root, 0, nullptr, nullptr);
@@ -157,21 +169,24 @@ void IntegrityWalker::checkTags() {
       if (count > counts[tag]) tag = candidate;
     for (const Tagged& t : tags_) {
       if (t.depth == depth && t.tag != tag)
-        problem(label + ": page " + std::to_string(t.page) + " has tag " + std::to_string(t.tag) + ", not its level's tag " +
-                std::to_string(tag) + ": it belongs to another tree or level");
+        problem(label + ": page " + std::to_string(t.page) + " has tag " + std::to_string(t.tag) +
+                ", not its level's tag " + std::to_string(tag) +
+                ": it belongs to another tree or level");
     }
     if (first->tag == tag && first->page != tag)
-      problem(label + ": page " + std::to_string(first->page) + ", the first of its level, is not the page its tag " +
-              std::to_string(tag) + " names");
+      problem(label + ": page " + std::to_string(first->page) +
+              ", the first of its level, is not the page its tag " + std::to_string(tag) +
+              " names");
   }
 }
 
-StorageError IntegrityWalker::walk(uint32_t number, uint32_t depth, const Key* low, const Key* high) {
+StorageError IntegrityWalker::walk(uint32_t number, uint32_t depth, const Key* low,
+                                   const Key* high) {
   TreeIntegrity& tree = report_.trees[size_t(tree_)];
   const std::string where = labelOf(tree.name) + ": page " + std::to_string(number);
   if (number >= owner_.size()) {
-    problem(labelOf(tree.name) + ": an entry at depth " + std::to_string(depth - 1) + " leads to page " +
-            std::to_string(number) + ", past the end of the file");
+    problem(labelOf(tree.name) + ": an entry at depth " + std::to_string(depth - 1) +
+            " leads to page " + std::to_string(number) + ", past the end of the file");
     return StorageError::kNone;
   }
   if (owner_[number] == tree_) {
@@ -179,7 +194,8 @@ StorageError IntegrityWalker::walk(uint32_t number, uint32_t depth, const Key* l
     return StorageError::kNone;
   }
   if (owner_[number] >= 0) {
-    problem(where + " is reached from " + labelOf(report_.trees[size_t(owner_[number])].name) + " as well");
+    problem(where + " is reached from " + labelOf(report_.trees[size_t(owner_[number])].name) +
+            " as well");
     return StorageError::kNone;
   }
   owner_[number] = tree_;
@@ -201,27 +217,29 @@ StorageError IntegrityWalker::walk(uint32_t number, uint32_t depth, const Key* l
   const uint32_t kind = p->kind();
   if (kind == kInteriorNode) {
     if (leafDepth_ >= 0 && int32_t(depth) >= leafDepth_) {
-      problem(where + " is an interior page at depth " + std::to_string(depth) + ", where the tree's leaves are");
+      problem(where + " is an interior page at depth " + std::to_string(depth) +
+              ", where the tree's leaves are");
       return StorageError::kNone;
     }
     return walkInterior(p, where, depth, low, high);
   }
   if (kind != rule_.leafKind) {
-    problem(where + " is a " + kindName(kind) + " page in a tree of " + kindName(rule_.leafKind) + " pages");
+    problem(where + " is a " + kindName(kind) + " page in a tree of " + kindName(rule_.leafKind) +
+            " pages");
     return StorageError::kNone;
   }
   if (leafDepth_ < 0) leafDepth_ = int32_t(depth);
   if (int32_t(depth) != leafDepth_) {
-    problem(where + " is a leaf at depth " + std::to_string(depth) + "; the tree's first leaf is at depth " +
-            std::to_string(leafDepth_));
+    problem(where + " is a leaf at depth " + std::to_string(depth) +
+            "; the tree's first leaf is at depth " + std::to_string(leafDepth_));
     return StorageError::kNone;
   }
   checkLeaf(p, where, low, high);
   return StorageError::kNone;
 }
 
-StorageError IntegrityWalker::walkInterior(CachedPage* page, const std::string& where, uint32_t depth,
-                                           const Key* low, const Key* high) {
+StorageError IntegrityWalker::walkInterior(CachedPage* page, const std::string& where,
+                                           uint32_t depth, const Key* low, const Key* high) {
   const std::vector<uint16_t> offsets = recordOffsets(page);
   if (offsets.empty()) {
     problem(where + " is an interior page without entries");
@@ -245,13 +263,15 @@ StorageError IntegrityWalker::walkInterior(CachedPage* page, const std::string& 
     problem(where + ": its last separator is not below the next separator above it");
   for (size_t i = 0; i < offsets.size(); ++i) {
     const uint32_t child = readBE32(page->bytes + offsets[i] + kInteriorChild);
-    const StorageError e = walk(child, depth + 1, &separators[i], i + 1 < offsets.size() ? &separators[i + 1] : high);
+    const StorageError e =
+        walk(child, depth + 1, &separators[i], i + 1 < offsets.size() ? &separators[i + 1] : high);
     if (e != StorageError::kNone) return e;
   }
   return StorageError::kNone;
 }
 
-void IntegrityWalker::checkLeaf(CachedPage* page, const std::string& where, const Key* low, const Key* high) {
+void IntegrityWalker::checkLeaf(CachedPage* page, const std::string& where, const Key* low,
+                                const Key* high) {
   TreeIntegrity& tree = report_.trees[size_t(tree_)];
   const std::vector<uint16_t>& offsets = recordOffsets(page);
   bool reported = false;  // one key problem per page: the rest follow from it
@@ -265,15 +285,20 @@ void IntegrityWalker::checkLeaf(CachedPage* page, const std::string& where, cons
     }
     if (!ruleKnown_) continue;
     if (rule_.leafKey(record, key_) != StorageError::kNone) {
-      if (!reported) problem(where + ": record " + std::to_string(i) + " has no key under the tree's key columns");
+      if (!reported)
+        problem(where + ": record " + std::to_string(i) +
+                " has no key under the tree's key columns");
       reported = true;
       continue;
     }
     if (!reported) {
       const char* wrong = nullptr;
-      if (low && compare(key_, *low) < 0) wrong = " lies below the separator that leads to the page";
-      else if (high && !before(key_, *high)) wrong = " is not below the next separator";
-      else if (havePrevious_ && !before(previous_, key_)) wrong = " is out of key order";
+      if (low && compare(key_, *low) < 0)
+        wrong = " lies below the separator that leads to the page";
+      else if (high && !before(key_, *high))
+        wrong = " is not below the next separator";
+      else if (havePrevious_ && !before(previous_, key_))
+        wrong = " is out of key order";
       if (wrong) problem(where + ": record " + std::to_string(i) + wrong);
       reported = wrong != nullptr;
     }
@@ -308,7 +333,8 @@ void IntegrityWalker::checkBlobs() {
   for (const auto& [id, piece] : pieces_) {
     const std::string which = "BLOB directory " + std::to_string(id);
     if (piece.kind != kDataPiece && piece.kind != kDirectoryPiece) {
-      problem("BLOB piece " + std::to_string(id) + " has unknown kind " + std::to_string(piece.kind));
+      problem("BLOB piece " + std::to_string(id) + " has unknown kind " +
+              std::to_string(piece.kind));
       continue;
     }
     if (piece.kind == kDataPiece) continue;
@@ -325,7 +351,8 @@ void IntegrityWalker::checkBlobs() {
         problem(what + ", which is missing");
       } else if (length == 0 && found->second.kind != kDirectoryPiece) {
         problem(what + " as a directory; it holds data");
-      } else if (length != 0 && (found->second.kind != kDataPiece || found->second.length != length)) {
+      } else if (length != 0 &&
+                 (found->second.kind != kDataPiece || found->second.length != length)) {
         problem(what + " as " + std::to_string(length) + " bytes of data; it holds " +
                 (found->second.kind == kDataPiece ? std::to_string(found->second.length) + " bytes"
                                                   : std::string("a directory")));
@@ -333,7 +360,8 @@ void IntegrityWalker::checkBlobs() {
       const auto earlier = listedBy.emplace(listed, id);
       if (!earlier.second)
         problem("BLOB piece " + std::to_string(listed) + " is listed by directory " +
-                std::to_string(earlier.first->second) + " and again by directory " + std::to_string(id));
+                std::to_string(earlier.first->second) + " and again by directory " +
+                std::to_string(id));
     }
   }
 
@@ -348,14 +376,17 @@ void IntegrityWalker::checkBlobs() {
       const auto [directory, nesting] = open.back();
       open.pop_back();
       const auto found = pieces_.find(directory);
-      if (found == pieces_.end() || found->second.kind != kDirectoryPiece || reached[directory]) continue;
+      if (found == pieces_.end() || found->second.kind != kDirectoryPiece || reached[directory])
+        continue;
       reached[directory] = true;
       if (nesting > kMaxBlobNesting) {
-        problem("BLOB " + std::to_string(id) + " nests directories deeper than " + std::to_string(kMaxBlobNesting));
+        problem("BLOB " + std::to_string(id) + " nests directories deeper than " +
+                std::to_string(kMaxBlobNesting));
         break;
       }
       const std::vector<uint8_t>& pairs = found->second.pairs;
-      for (size_t at = 0; at + 8 <= pairs.size(); at += 8) open.push_back({readBE32(pairs.data() + at), nesting + 1});
+      for (size_t at = 0; at + 8 <= pairs.size(); at += 8)
+        open.push_back({readBE32(pairs.data() + at), nesting + 1});
     }
   }
   for (const auto& [id, piece] : pieces_)
@@ -367,9 +398,10 @@ void IntegrityWalker::checkBlobs() {
 
 std::string IntegrityReport::text() const {
   const uint32_t reached = pages - unreachedPages;
-  std::string out = std::to_string(pages) + " pages: " + std::to_string(reached) + " reached from " +
-                    std::to_string(trees.size()) + " trees, " + std::to_string(unreachedPages) + " from none; " +
-                    std::to_string(blobs) + " BLOBs\n";
+  std::string out = std::to_string(pages) + " pages: " + std::to_string(reached) +
+                    " reached from " + std::to_string(trees.size()) + " trees, " +
+                    std::to_string(unreachedPages) + " from none; " + std::to_string(blobs) +
+                    " BLOBs\n";
   if (problemCount == 0) return out + "no problems found\n";
   for (const std::string& problem : problems) out += problem + "\n";
   if (problemCount > problems.size())
@@ -377,7 +409,8 @@ std::string IntegrityReport::text() const {
   return out;
 }
 
-StorageError checkIntegrity(DatabaseFile& db, IntegrityReport* report, const IntegrityOptions& options) {
+StorageError checkIntegrity(DatabaseFile& db, IntegrityReport* report,
+                            const IntegrityOptions& options) {
   *report = IntegrityReport();
   IntegrityWalker walker(db, *report, options);
   return walker.run();

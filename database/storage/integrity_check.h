@@ -57,6 +57,7 @@ struct IntegrityReport {
   std::string text() const;
 };
 
-StorageError checkIntegrity(DatabaseFile& db, IntegrityReport* report, const IntegrityOptions& options = {});
+StorageError checkIntegrity(DatabaseFile& db, IntegrityReport* report,
+                            const IntegrityOptions& options = {});
 
 }  // namespace quil::db

@@ -18,8 +18,9 @@ uint32_t imageChecksum(const uint8_t* numberBytes, const uint8_t* contents) {
 bool writeJournal(StorageFile& file, uint32_t transaction, uint32_t originalLength,
                   const uint8_t* originalHeader, const std::vector<JournalPage>& pages) {
   std::vector<uint8_t> buffer;
-  buffer.reserve(kJournalHeaderSize + size_t(kJournalImageSize) *
-                                          (pages.size() < kImagesPerWrite ? pages.size() : kImagesPerWrite));
+  buffer.reserve(kJournalHeaderSize +
+                 size_t(kJournalImageSize) *
+                     (pages.size() < kImagesPerWrite ? pages.size() : kImagesPerWrite));
   buffer.resize(kJournalHeaderSize);
   uint8_t* h = buffer.data();
   writeBE32(h + 0, kJournalMagic);
@@ -44,7 +45,8 @@ bool writeJournal(StorageFile& file, uint32_t transaction, uint32_t originalLeng
       buffer.clear();
     }
   }
-  if (!buffer.empty() && !file.writeAt(offset, buffer.data(), uint32_t(buffer.size()))) return false;
+  if (!buffer.empty() && !file.writeAt(offset, buffer.data(), uint32_t(buffer.size())))
+    return false;
   return true;
 }
 
@@ -53,7 +55,8 @@ bool readValidJournal(StorageFile& file, JournalInfo* info) {
   if (!file.length(&length) || length < kJournalHeaderSize) return false;
   uint8_t h[kJournalHeaderSize];
   if (!file.readAt(0, h, kJournalHeaderSize)) return false;
-  if (readBE32(h) != kJournalMagic || readBE32(h + 4) != 1 || readBE32(h + 84) != crc32(0, h, 84)) return false;
+  if (readBE32(h) != kJournalMagic || readBE32(h + 4) != 1 || readBE32(h + 84) != crc32(0, h, 84))
+    return false;
   info->transaction = readBE32(h + 8);
   info->originalLength = readBE32(h + 12);
   info->imageCount = readBE32(h + 16);
@@ -68,7 +71,8 @@ bool readValidJournal(StorageFile& file, JournalInfo* info) {
 
   std::vector<uint8_t> image(kJournalImageSize);
   for (uint32_t i = 0; i < info->imageCount; ++i) {
-    if (!file.readAt(kJournalHeaderSize + i * kJournalImageSize, image.data(), kJournalImageSize)) return false;
+    if (!file.readAt(kJournalHeaderSize + i * kJournalImageSize, image.data(), kJournalImageSize))
+      return false;
     if (readBE32(image.data()) >= originalPages) return false;
     if (readBE32(image.data() + 4) != imageChecksum(image.data(), image.data() + 8)) return false;
   }
@@ -78,8 +82,11 @@ bool readValidJournal(StorageFile& file, JournalInfo* info) {
 bool applyJournal(StorageFile& journal, const JournalInfo& info, StorageFile& database) {
   std::vector<uint8_t> image(kJournalImageSize);
   for (uint32_t i = 0; i < info.imageCount; ++i) {
-    if (!journal.readAt(kJournalHeaderSize + i * kJournalImageSize, image.data(), kJournalImageSize)) return false;
-    if (!database.writeAt(pageOffset(readBE32(image.data())), image.data() + 8, kPageSize)) return false;
+    if (!journal.readAt(kJournalHeaderSize + i * kJournalImageSize, image.data(),
+                        kJournalImageSize))
+      return false;
+    if (!database.writeAt(pageOffset(readBE32(image.data())), image.data() + 8, kPageSize))
+      return false;
   }
   if (!database.setLength(info.originalLength) || !database.flush()) return false;
   return database.writeAt(0, info.header, kFileHeaderSize) && database.flush();

@@ -29,7 +29,9 @@ constexpr uint32_t kJournalMagic = 0x514A524E;
 constexpr uint32_t kJournalHeaderSize = 88;
 constexpr uint32_t kJournalImageSize = 8 + kPageSize;
 
-inline std::string journalPathFor(const std::string& databasePath) { return databasePath + "-journal"; }
+inline std::string journalPathFor(const std::string& databasePath) {
+  return databasePath + "-journal";
+}
 
 struct JournalPage {
   uint32_t number;

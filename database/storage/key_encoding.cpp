@@ -38,7 +38,8 @@ StorageError appendKeyComponent(Key& key, const ColumnValue& value) {
     return StorageError::kNone;
   }
   const uint32_t fixed = fixedValueLength(value.type);
-  if (!isStorableType(value.type) || (fixed != 0 && value.length != fixed)) return StorageError::kBadKeyType;
+  if (!isStorableType(value.type) || (fixed != 0 && value.length != fixed))
+    return StorageError::kBadKeyType;
   key.push_back(0x01);
   switch (value.type) {
     case kSmallIntValue:

@@ -26,8 +26,10 @@ inline int compareKeys(const uint8_t* a, size_t aLength, const uint8_t* b, size_
   return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
 }
 
-inline bool keyStartsWith(const uint8_t* key, size_t length, const uint8_t* prefix, size_t prefixLength) {
-  return length >= prefixLength && (prefixLength == 0 || std::memcmp(key, prefix, prefixLength) == 0);
+inline bool keyStartsWith(const uint8_t* key, size_t length, const uint8_t* prefix,
+                          size_t prefixLength) {
+  return length >= prefixLength &&
+         (prefixLength == 0 || std::memcmp(key, prefix, prefixLength) == 0);
 }
 
 // Appends the key component of one column value: 0x00 for no value,

@@ -31,8 +31,11 @@ namespace {
 
 class MemoryFile : public StorageFile {
  public:
-  MemoryFile(std::shared_ptr<MemoryFileSystem::State> state, std::shared_ptr<Node> node, bool writable)
-      : state_(std::move(state)), node_(std::move(node)), writable_(writable),
+  MemoryFile(std::shared_ptr<MemoryFileSystem::State> state, std::shared_ptr<Node> node,
+             bool writable)
+      : state_(std::move(state)),
+        node_(std::move(node)),
+        writable_(writable),
         generation_(state_->generation) {}
 
   bool readAt(uint32_t offset, void* data, uint32_t size) override {
@@ -148,8 +151,10 @@ bool MemoryFileSystem::down() const { return state_->down; }
 void MemoryFileSystem::restart(bool loseUnflushed) {
   for (auto& entry : state_->files) {
     Node& node = *entry.second;
-    if (loseUnflushed) node.data = node.durable;
-    else node.durable = node.data;
+    if (loseUnflushed)
+      node.data = node.durable;
+    else
+      node.durable = node.data;
   }
   state_->down = false;
   state_->fault = Fault::kNone;

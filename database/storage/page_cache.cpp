@@ -9,7 +9,8 @@ constexpr uint32_t kInitialBucketBits = 6;
 }
 
 PageCache::PageCache(uint32_t cleanLimit)
-    : buckets_(size_t(1) << kInitialBucketBits, nullptr), shift_(32 - kInitialBucketBits),
+    : buckets_(size_t(1) << kInitialBucketBits, nullptr),
+      shift_(32 - kInitialBucketBits),
       limit_(cleanLimit < 8 ? 8 : cleanLimit) {}
 
 PageCache::~PageCache() {
@@ -97,8 +98,10 @@ void PageCache::drop(CachedPage* page) {
   if (page->number < droppedOrder_.size()) droppedOrder_[page->number] = 0;
   if (page->inLru) lruRemove(page);
   unlinkHash(page);
-  if (page->pins > 0) page->orphan = true;
-  else destroy(page);
+  if (page->pins > 0)
+    page->orphan = true;
+  else
+    destroy(page);
 }
 
 void PageCache::pin(CachedPage* page) {
@@ -132,7 +135,8 @@ void PageCache::trim() {
   while (count_ > limit_ && lruOldest_) {
     CachedPage* victim = lruOldest_;
     if (victim->orderedUnder != 0 || victim->number < droppedOrder_.size()) {
-      if (victim->number >= droppedOrder_.size()) droppedOrder_.resize(size_t(victim->number) + 1, 0);
+      if (victim->number >= droppedOrder_.size())
+        droppedOrder_.resize(size_t(victim->number) + 1, 0);
       droppedOrder_[victim->number] = victim->orderedUnder;
     }
     lruRemove(victim);
@@ -144,17 +148,23 @@ void PageCache::trim() {
 void PageCache::lruAppend(CachedPage* page) {
   page->lruOlder = lruNewest_;
   page->lruNewer = nullptr;
-  if (lruNewest_) lruNewest_->lruNewer = page;
-  else lruOldest_ = page;
+  if (lruNewest_)
+    lruNewest_->lruNewer = page;
+  else
+    lruOldest_ = page;
   lruNewest_ = page;
   page->inLru = true;
 }
 
 void PageCache::lruRemove(CachedPage* page) {
-  if (page->lruOlder) page->lruOlder->lruNewer = page->lruNewer;
-  else lruOldest_ = page->lruNewer;
-  if (page->lruNewer) page->lruNewer->lruOlder = page->lruOlder;
-  else lruNewest_ = page->lruOlder;
+  if (page->lruOlder)
+    page->lruOlder->lruNewer = page->lruNewer;
+  else
+    lruOldest_ = page->lruNewer;
+  if (page->lruNewer)
+    page->lruNewer->lruOlder = page->lruOlder;
+  else
+    lruNewest_ = page->lruOlder;
   page->lruOlder = page->lruNewer = nullptr;
   page->inLru = false;
 }
@@ -170,8 +180,10 @@ uint8_t* PageCache::takeBuffer() {
 
 void PageCache::giveBuffer(uint8_t* buffer) {
   // A few spares save allocations in busy transactions; the rest go back.
-  if (spare_.size() < 64) spare_.push_back(buffer);
-  else delete[] buffer;
+  if (spare_.size() < 64)
+    spare_.push_back(buffer);
+  else
+    delete[] buffer;
 }
 
 }  // namespace quil::db

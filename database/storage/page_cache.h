@@ -23,7 +23,7 @@ struct CachedPage {
   uint32_t number = 0;
   uint32_t pins = 0;
   bool dirty = false;
-  bool orphan = false;           // dropped while pinned: freed at the last unpin
+  bool orphan = false;  // dropped while pinned: freed at the last unpin
   // Offsets of the records in the page, built on demand and dropped whenever
   // records move.
   std::vector<uint16_t> recordOffsets;
@@ -117,7 +117,7 @@ class PageCache {
   CachedPage* lruOldest_ = nullptr;
   CachedPage* lruNewest_ = nullptr;
   std::vector<uint8_t*> spare_;
-  std::vector<uint64_t> droppedOrder_;  // by page number
+  std::vector<uint64_t> droppedOrder_;     // by page number
   std::vector<CachedPage*> spareEntries_;  // kept for reuse with their vectors' room
 };
 
@@ -129,7 +129,9 @@ class PageRef {
   PageRef(const PageRef& other) : cache_(other.cache_), page_(other.page_) {
     if (page_) cache_->pin(page_);
   }
-  PageRef(PageRef&& other) noexcept : cache_(other.cache_), page_(other.page_) { other.page_ = nullptr; }
+  PageRef(PageRef&& other) noexcept : cache_(other.cache_), page_(other.page_) {
+    other.page_ = nullptr;
+  }
   PageRef& operator=(PageRef other) noexcept {
     std::swap(cache_, other.cache_);
     std::swap(page_, other.page_);

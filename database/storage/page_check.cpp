@@ -13,7 +13,8 @@ bool recordIsWellFormed(uint32_t kind, const uint8_t* record, uint32_t length) {
     case kTableLeaf:
       return leafRecordIsWellFormed(record, length);
     case kCatalogLeaf:
-      return length >= kCatalogName && readBE32(record + kCatalogNameLength) == length - kCatalogName;
+      return length >= kCatalogName &&
+             readBE32(record + kCatalogNameLength) == length - kCatalogName;
     case kInteriorNode:
       return length >= kInteriorKey;
     default:

@@ -25,7 +25,8 @@ bool syncFolder(const std::string& path) {
 
 class PosixFile : public StorageFile {
  public:
-  PosixFile(int fd, std::string path, bool created) : fd_(fd), path_(std::move(path)), folderPending_(created) {}
+  PosixFile(int fd, std::string path, bool created)
+      : fd_(fd), path_(std::move(path)), folderPending_(created) {}
   ~PosixFile() override { ::close(fd_); }
 
   bool readAt(uint32_t offset, void* data, uint32_t size) override {
@@ -83,9 +84,15 @@ class PosixFile : public StorageFile {
 std::unique_ptr<StorageFile> PosixFileSystem::open(const std::string& path, OpenMode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case OpenMode::kReadWrite: flags |= O_RDWR; break;
-    case OpenMode::kReadOnly: flags |= O_RDONLY; break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kReadOnly:
+      flags |= O_RDONLY;
+      break;
   }
   const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return nullptr;

@@ -6,8 +6,16 @@ namespace quil::db {
 
 bool isStorableType(uint8_t type) {
   switch (type) {
-    case kSmallIntValue: case kIntegerValue: case kTextValue: case kFloatValue: case kDoubleValue:
-    case kDateValue: case kTimeValue: case kBooleanValue: case kBinaryValue: case kLongTextValue:
+    case kSmallIntValue:
+    case kIntegerValue:
+    case kTextValue:
+    case kFloatValue:
+    case kDoubleValue:
+    case kDateValue:
+    case kTimeValue:
+    case kBooleanValue:
+    case kBinaryValue:
+    case kLongTextValue:
     case kLongBinaryValue:
       return true;
     default:
@@ -17,12 +25,22 @@ bool isStorableType(uint8_t type) {
 
 uint32_t fixedValueLength(uint8_t type) {
   switch (type) {
-    case kSmallIntValue: return 2;
-    case kIntegerValue: case kFloatValue: case kLongTextValue: case kLongBinaryValue: return 4;
-    case kDoubleValue: return 8;
-    case kDateValue: case kTimeValue: return 6;
-    case kBooleanValue: return 1;
-    default: return 0;
+    case kSmallIntValue:
+      return 2;
+    case kIntegerValue:
+    case kFloatValue:
+    case kLongTextValue:
+    case kLongBinaryValue:
+      return 4;
+    case kDoubleValue:
+      return 8;
+    case kDateValue:
+    case kTimeValue:
+      return 6;
+    case kBooleanValue:
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -32,7 +50,8 @@ namespace {
 // an entry does not parse; `malformed` tells which.
 class EntryReader {
  public:
-  EntryReader(const uint8_t* record, uint32_t length) : record_(record), length_(length), at_(kLeafEntries) {
+  EntryReader(const uint8_t* record, uint32_t length)
+      : record_(record), length_(length), at_(kLeafEntries) {
     malformed = length < kLeafEntries;
   }
 
@@ -68,6 +87,15 @@ class EntryReader {
   uint32_t length_;
   uint32_t at_;
 };
+
+// The header every record starts with: its length (0 when longer than a u16
+// can say, which insertion refuses), state 'A' and the stamp of
+// `transaction`.
+void writeLiveHeader(std::vector<uint8_t>* record, uint32_t transaction) {
+  const size_t size = record->size();
+  writeBE16(record->data() + kRecordLength, size <= 0xFFFF ? uint16_t(size) : 0);
+  setRecordState(record->data(), kLive, transaction);
+}
 
 }  // namespace
 
@@ -183,17 +211,14 @@ void RecordBuilder::addBlobReference(uint8_t column, uint8_t type, uint32_t blob
 }
 
 const std::vector<uint8_t>& RecordBuilder::finish(uint32_t transaction) {
-  const size_t size = bytes_.size();
-  writeBE16(bytes_.data() + kRecordLength, size <= 0xFFFF ? uint16_t(size) : 0);
-  setRecordState(bytes_.data(), kLive, transaction);
+  writeLiveHeader(&bytes_, transaction);
   return bytes_;
 }
 
 std::vector<uint8_t> makeCatalogRecord(uint32_t identifier, uint32_t root, const uint8_t* name,
                                        uint32_t nameLength, uint32_t transaction) {
   std::vector<uint8_t> r(kCatalogName + nameLength);
-  writeBE16(r.data() + kRecordLength, r.size() <= 0xFFFF ? uint16_t(r.size()) : 0);
-  setRecordState(r.data(), kLive, transaction);
+  writeLiveHeader(&r, transaction);
   writeBE32(r.data() + kCatalogIdentifier, identifier);
   writeBE32(r.data() + kCatalogRoot, root);
   writeBE32(r.data() + kCatalogNameLength, nameLength);
@@ -204,8 +229,7 @@ std::vector<uint8_t> makeCatalogRecord(uint32_t identifier, uint32_t root, const
 std::vector<uint8_t> makeInteriorRecord(uint16_t count, uint32_t child, const uint8_t* key,
                                         uint32_t keyLength, uint32_t transaction) {
   std::vector<uint8_t> r(kInteriorKey + keyLength);
-  writeBE16(r.data() + kRecordLength, r.size() <= 0xFFFF ? uint16_t(r.size()) : 0);
-  setRecordState(r.data(), kLive, transaction);
+  writeLiveHeader(&r, transaction);
   writeBE16(r.data() + kInteriorCount, count);
   writeBE32(r.data() + kInteriorChild, child);
   if (keyLength) std::memcpy(r.data() + kInteriorKey, key, keyLength);

@@ -12,15 +12,19 @@ namespace {
 bool readNumber(const uint8_t* record, uint8_t column, int32_t* out) {
   ColumnValue value;
   if (!readColumn(record, recordLength(record), column, &value)) return false;
-  if (value.type == kIntegerValue) *out = int32_t(readBE32(value.data));
-  else if (value.type == kSmallIntValue) *out = int16_t(readBE16(value.data));
-  else return false;
+  if (value.type == kIntegerValue)
+    *out = int32_t(readBE32(value.data));
+  else if (value.type == kSmallIntValue)
+    *out = int16_t(readBE16(value.data));
+  else
+    return false;
   return true;
 }
 
 // Calls `visit` with every live row of a system tree.
 template <typename Visit>
-StorageError eachRow(DatabaseFile& db, const char* tree, const std::vector<uint8_t>& keyColumns, Visit visit) {
+StorageError eachRow(DatabaseFile& db, const char* tree, const std::vector<uint8_t>& keyColumns,
+                     Visit visit) {
   std::unique_ptr<TreeCursor> cursor;
   StorageError e = db.openTree(tree, Key(), keyColumns, &cursor);
   for (bool found = true; e == StorageError::kNone;) {
@@ -38,7 +42,8 @@ StorageError readTreeKeyColumns(DatabaseFile& db, TreeKeyColumns* out) {
   (*out)[kSysTables] = kTablesKeyColumns;
   (*out)[kSysFields] = kFieldsKeyColumns;
   (*out)[kSysBlob] = {};
-  std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>> keys;  // table -> (key position, column)
+  std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>>
+      keys;  // table -> (key position, column)
   StorageError e = eachRow(db, kSysTables, kTablesKeyColumns, [&](const uint8_t* row) {
     int32_t table;
     if (!readNumber(row, kTablesIdentifier, &table)) return StorageError::kDamaged;
@@ -50,7 +55,8 @@ StorageError readTreeKeyColumns(DatabaseFile& db, TreeKeyColumns* out) {
       int32_t table, column, position;
       if (!readNumber(row, kFieldsTable, &table) || !readNumber(row, kFieldsNumber, &column))
         return StorageError::kDamaged;
-      const auto described = keys.find(uint32_t(table));  // columns of tables not listed have no tree
+      const auto described =
+          keys.find(uint32_t(table));  // columns of tables not listed have no tree
       if (described != keys.end() && readNumber(row, kFieldsKeyPosition, &position))
         described->second.push_back({position, column});
       return StorageError::kNone;

@@ -19,13 +19,14 @@ inline const std::vector<uint8_t> kTablesKeyColumns = {kTablesName};
 // "sys$fields": one row per column of a user table, by table and then by
 // column name; a table's columns are the rows whose key begins with its
 // identifier's key component.
-constexpr uint8_t kFieldsTable = 0;        // integer: the table identifier
-constexpr uint8_t kFieldsNumber = 1;       // integer: column number, from 0 in order of definition
-constexpr uint8_t kFieldsName = 2;         // varchar: column name
-constexpr uint8_t kFieldsNullable = 3;     // smallint: 1 accepts NULL, 0 declared NOT NULL
-constexpr uint8_t kFieldsType = 4;         // smallint: the value type code
-constexpr uint8_t kFieldsKeyPosition = 5;  // smallint: position in the primary key from 1; absent outside it
-constexpr uint8_t kFieldsLength = 6;       // integer: never written
+constexpr uint8_t kFieldsTable = 0;     // integer: the table identifier
+constexpr uint8_t kFieldsNumber = 1;    // integer: column number, from 0 in order of definition
+constexpr uint8_t kFieldsName = 2;      // varchar: column name
+constexpr uint8_t kFieldsNullable = 3;  // smallint: 1 accepts NULL, 0 declared NOT NULL
+constexpr uint8_t kFieldsType = 4;      // smallint: the value type code
+constexpr uint8_t kFieldsKeyPosition =
+    5;  // smallint: position in the primary key from 1; absent outside it
+constexpr uint8_t kFieldsLength = 6;  // integer: never written
 inline const std::vector<uint8_t> kFieldsKeyColumns = {kFieldsTable, kFieldsName};
 
 // Key columns by tree name.

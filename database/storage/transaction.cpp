@@ -58,17 +58,21 @@ StorageError DatabaseFile::writeCommit() {
   writeBE32(header + kHeaderCatalogRoot, catalogRoot_);
   // From here on the file may differ from its committed state.
   touchedFile_ = true;
-  if (!file_->writeAt(kHeaderTransaction, header + kHeaderTransaction, 16)) return StorageError::kWriteFailed;
+  if (!file_->writeAt(kHeaderTransaction, header + kHeaderTransaction, 16))
+    return StorageError::kWriteFailed;
   if (!file_->flush()) return StorageError::kFlushFailed;
 
   std::vector<uint8_t> run;
   for (size_t i = 0; i < dirty_.size();) {
     size_t j = i + 1;
-    while (j < dirty_.size() && j - i < kPagesPerWrite && dirty_[j]->number == dirty_[j - 1]->number + 1) ++j;
+    while (j < dirty_.size() && j - i < kPagesPerWrite &&
+           dirty_[j]->number == dirty_[j - 1]->number + 1)
+      ++j;
     const uint8_t* bytes = dirty_[i]->bytes;
     if (j - i > 1) {
       run.resize((j - i) * kPageSize);
-      for (size_t k = i; k < j; ++k) std::memcpy(run.data() + (k - i) * kPageSize, dirty_[k]->bytes, kPageSize);
+      for (size_t k = i; k < j; ++k)
+        std::memcpy(run.data() + (k - i) * kPageSize, dirty_[k]->bytes, kPageSize);
       bytes = run.data();
     }
     if (!file_->writeAt(pageOffset(dirty_[i]->number), bytes, uint32_t((j - i) * kPageSize)))
@@ -78,7 +82,8 @@ StorageError DatabaseFile::writeCommit() {
   if (!file_->flush()) return StorageError::kFlushFailed;
 
   writeBE32(header + kHeaderInTransaction, 0);
-  if (!file_->writeAt(kHeaderInTransaction, header + kHeaderInTransaction, 4)) return StorageError::kWriteFailed;
+  if (!file_->writeAt(kHeaderInTransaction, header + kHeaderInTransaction, 4))
+    return StorageError::kWriteFailed;
   if (!file_->flush()) return StorageError::kFlushFailed;
   std::memcpy(committedHeader_, header, kFileHeaderSize);
   touchedFile_ = false;
@@ -94,7 +99,8 @@ StorageError DatabaseFile::undoFailedCommit(StorageError cause) {
   if (touchedFile_) {
     bool restored = true;
     for (const CachedPage* page : dirty_)
-      if (page->committed && !file_->writeAt(pageOffset(page->number), page->committed, kPageSize)) restored = false;
+      if (page->committed && !file_->writeAt(pageOffset(page->number), page->committed, kPageSize))
+        restored = false;
     restored = restored && file_->setLength(uint32_t(committedLength_)) && file_->flush() &&
                file_->writeAt(0, committedHeader_, kFileHeaderSize) && file_->flush();
     if (!restored) unusable_ = true;
@@ -143,7 +149,8 @@ StorageError DatabaseFile::recoverInterruptedCommit() {
   if (readOnly_) return StorageError::kInterruptedTransaction;
   uint8_t header[kFileHeaderSize];
   uint64_t length = 0;
-  if (!file_->readAt(0, header, kFileHeaderSize) || !file_->length(&length)) return StorageError::kReadFailed;
+  if (!file_->readAt(0, header, kFileHeaderSize) || !file_->length(&length))
+    return StorageError::kReadFailed;
   const uint32_t transaction = readBE32(header + kHeaderTransaction);
   const std::string journalPath = journalPathFor(path_);
 
@@ -163,11 +170,14 @@ StorageError DatabaseFile::recoverInterruptedCommit() {
   const uint32_t pages = uint32_t((length - kFileHeaderSize) / kPageSize);
   for (uint32_t n = 0; n < pages; ++n) {
     uint8_t pageHeader[kPageHeaderSize];
-    if (!file_->readAt(pageOffset(n), pageHeader, kPageHeaderSize)) return StorageError::kReadFailed;
-    if (readBE32(pageHeader + kPageTransaction) == transaction) return StorageError::kInterruptedTransaction;
+    if (!file_->readAt(pageOffset(n), pageHeader, kPageHeaderSize))
+      return StorageError::kReadFailed;
+    if (readBE32(pageHeader + kPageTransaction) == transaction)
+      return StorageError::kInterruptedTransaction;
   }
   uint8_t clear[4] = {};
-  if (!file_->writeAt(kHeaderInTransaction, clear, 4) || !file_->flush()) return StorageError::kWriteFailed;
+  if (!file_->writeAt(kHeaderInTransaction, clear, 4) || !file_->flush())
+    return StorageError::kWriteFailed;
   if (fs_.exists(journalPath)) fs_.remove(journalPath);
   return StorageError::kNone;
 }

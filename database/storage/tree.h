@@ -17,8 +17,8 @@ struct Tree {
   std::string name;
   uint32_t root = 0;
   uint32_t leafKind = kTableLeaf;
-  bool gone = false;            // its creation was rolled back
-  uint64_t checkedAt = 0;       // the rollback count when `root` was last read from the catalog
+  bool gone = false;       // its creation was rolled back
+  uint64_t checkedAt = 0;  // the rollback count when `root` was last read from the catalog
   uint32_t catalogPageHint = kNoPage;  // where its catalog record was last found
   // The tag every page of each level carries, root first: the number of the
   // level's leftmost page, which was the tree's root when it was made. The

@@ -9,7 +9,9 @@ namespace {
 
 uint32_t tagOf(const CachedPage* page) { return readBE32(page->bytes + kPageTag); }
 
-uint32_t childOf(const CachedPage* page, uint32_t offset) { return readBE32(page->bytes + offset + kInteriorChild); }
+uint32_t childOf(const CachedPage* page, uint32_t offset) {
+  return readBE32(page->bytes + offset + kInteriorChild);
+}
 
 // The offset of the page's last record (the page has records).
 uint32_t lastRecord(const CachedPage* page) {
@@ -54,8 +56,10 @@ bool same(const std::vector<uint8_t>& kept, const uint8_t* bytes, uint32_t lengt
 // A leaf remembers the bounds it was last found within: met again between
 // the same separators, under the same rule, it holds.
 bool boundsKnownToHold(const CachedPage* page, uint64_t identity, const KeyBounds& bounds) {
-  return page->boundsUnder == identity && bounds.low && same(page->checkedLow, bounds.low, bounds.lowLength) &&
-         page->checkedHighOpen == !bounds.high && (!bounds.high || same(page->checkedHigh, bounds.high, bounds.highLength));
+  return page->boundsUnder == identity && bounds.low &&
+         same(page->checkedLow, bounds.low, bounds.lowLength) &&
+         page->checkedHighOpen == !bounds.high &&
+         (!bounds.high || same(page->checkedHigh, bounds.high, bounds.highLength));
 }
 
 void rememberBounds(CachedPage* page, uint64_t identity, const KeyBounds& bounds) {
@@ -66,7 +70,8 @@ void rememberBounds(CachedPage* page, uint64_t identity, const KeyBounds& bounds
   page->boundsUnder = identity;
 }
 
-StorageError checkInterior(CachedPage* page, const KeyRule& rule, const KeyBounds& bounds, SearchKeys& keys) {
+StorageError checkInterior(CachedPage* page, const KeyRule& rule, const KeyBounds& bounds,
+                           SearchKeys& keys) {
   if (page->orderedUnder != kInteriorOrder) {
     const StorageError e = checkKeyOrder(page, rule, keys);
     if (e != StorageError::kNone) return e;
@@ -74,8 +79,9 @@ StorageError checkInterior(CachedPage* page, const KeyRule& rule, const KeyBound
   uint32_t firstLength, lastLength;
   const uint8_t* first = separatorOf(page->bytes + kPageHeaderSize, &firstLength);
   const uint8_t* last = separatorOf(page->bytes + lastRecord(page), &lastLength);
-  return aboveLow(bounds, first, firstLength) && belowHigh(rule, bounds, last, lastLength) ? StorageError::kNone
-                                                                                          : StorageError::kDamaged;
+  return aboveLow(bounds, first, firstLength) && belowHigh(rule, bounds, last, lastLength)
+             ? StorageError::kNone
+             : StorageError::kDamaged;
 }
 
 // The key of a leaf record as bytes: where the rule keeps it in the record,
@@ -96,8 +102,8 @@ StorageError keyOf(const KeyRule& rule, const uint8_t* record, Key& buffer, KeyB
 }
 
 // A leaf whose order is known: its first and last keys against the bounds.
-StorageError checkLeafBounds(CachedPage* page, const KeyRule& rule, uint64_t identity, const KeyBounds& bounds,
-                             Key& buffer) {
+StorageError checkLeafBounds(CachedPage* page, const KeyRule& rule, uint64_t identity,
+                             const KeyBounds& bounds, Key& buffer) {
   KeyBytes key;
   StorageError e = keyOf(rule, page->bytes + kPageHeaderSize, buffer, &key);
   if (e != StorageError::kNone) return e;
@@ -111,8 +117,8 @@ StorageError checkLeafBounds(CachedPage* page, const KeyRule& rule, uint64_t ide
 
 // A leaf met for the first time under this rule: its order and bounds (none
 // when empty) in one pass over its keys.
-StorageError checkLeafKeys(CachedPage* page, const KeyRule& rule, uint64_t identity, const KeyBounds& bounds,
-                           SearchKeys& keys) {
+StorageError checkLeafKeys(CachedPage* page, const KeyRule& rule, uint64_t identity,
+                           const KeyBounds& bounds, SearchKeys& keys) {
   const int worst = rule.keysUnique() ? 0 : 1;  // the least order allowed between neighbours
   const uint32_t end = kPageHeaderSize + page->used();
   KeyBytes before, key;
@@ -126,7 +132,8 @@ StorageError checkLeafKeys(CachedPage* page, const KeyRule& rule, uint64_t ident
     before = key;
     if (before.data == keys.key.data()) keys.spare.swap(keys.key);
   }
-  if (end > kPageHeaderSize && !belowHigh(rule, bounds, before.data, before.size)) return StorageError::kDamaged;
+  if (end > kPageHeaderSize && !belowHigh(rule, bounds, before.data, before.size))
+    return StorageError::kDamaged;
   page->orderedUnder = identity;
   rememberBounds(page, identity, bounds);
   return StorageError::kNone;
@@ -159,7 +166,8 @@ StorageError readLevelTagsFromPages(DatabaseFile& db, Tree& tree) {
       tree.levelTags.clear();
       return e;
     }
-    if (page.page()->kind() == kInteriorNode) number = childOf(page.page(), lastRecord(page.page()));
+    if (page.page()->kind() == kInteriorNode)
+      number = childOf(page.page(), lastRecord(page.page()));
   }
   return StorageError::kNone;
 }
@@ -167,7 +175,8 @@ StorageError readLevelTagsFromPages(DatabaseFile& db, Tree& tree) {
 void narrowBounds(KeyBounds* bounds, const CachedPage* page, uint32_t offset) {
   bounds->low = separatorOf(page->bytes + offset, &bounds->lowLength);
   const uint32_t next = offset + recordLength(page->bytes + offset);
-  if (next < kPageHeaderSize + page->used()) bounds->high = separatorOf(page->bytes + next, &bounds->highLength);
+  if (next < kPageHeaderSize + page->used())
+    bounds->high = separatorOf(page->bytes + next, &bounds->highLength);
 }
 
 KeyBounds boundsBelow(const Path& path) {
@@ -204,13 +213,14 @@ StorageError checkPathPage(const Tree& tree, const KeyRule& rule, size_t depth, 
   if (page->kind() == kInteriorNode) return checkInterior(page, rule, bounds, keys);
   if (page->used() == 0) return StorageError::kNone;
   const uint64_t identity = rule.identity();
-  if (identity == 0 || page->orderedUnder != identity) return checkLeafKeys(page, rule, identity, bounds, keys);
+  if (identity == 0 || page->orderedUnder != identity)
+    return checkLeafKeys(page, rule, identity, bounds, keys);
   if (!bounds.low || boundsKnownToHold(page, identity, bounds)) return StorageError::kNone;
   return checkLeafBounds(page, rule, identity, bounds, keys.key);
 }
 
-StorageError checkLeafBefore(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Path& path,
-                             const Key& key, SearchKeys& keys) {
+StorageError checkLeafBefore(DatabaseFile& db, const Tree& tree, const KeyRule& rule,
+                             const Path& path, const Key& key, SearchKeys& keys) {
   // The deepest level that did not follow its page's first entry; there is
   // none on the way to the tree's first leaf.
   size_t depth = path.size() - 1;
@@ -220,7 +230,8 @@ StorageError checkLeafBefore(DatabaseFile& db, const Tree& tree, const KeyRule& 
   } while (path[depth].offset == kPageHeaderSize);
   const CachedPage* page = path[depth].page.page();
   uint32_t entry = kPageHeaderSize;
-  while (entry + recordLength(page->bytes + entry) < path[depth].offset) entry += recordLength(page->bytes + entry);
+  while (entry + recordLength(page->bytes + entry) < path[depth].offset)
+    entry += recordLength(page->bytes + entry);
   // Down the last entries from the entry before to the leaf before.
   uint32_t number = childOf(page, entry);
   for (++depth; depth < path.size(); ++depth) {
@@ -237,8 +248,9 @@ StorageError checkLeafBefore(DatabaseFile& db, const Tree& tree, const KeyRule& 
     e = checkKeyOrder(p, rule, keys);
     if (e == StorageError::kNone) e = rule.leafKey(p->bytes + lastRecord(p), keys.key);
     if (e != StorageError::kNone) return e;
-    return compareKeys(keys.key.data(), keys.key.size(), key.data(), key.size()) < 0 ? StorageError::kNone
-                                                                                     : StorageError::kDamaged;
+    return compareKeys(keys.key.data(), keys.key.size(), key.data(), key.size()) < 0
+               ? StorageError::kNone
+               : StorageError::kDamaged;
   }
   return StorageError::kNone;
 }

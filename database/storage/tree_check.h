@@ -34,9 +34,11 @@ inline StorageError readLevelTags(DatabaseFile& db, Tree& tree) {
 // and the level's tag.
 inline StorageError checkLevel(const Tree& tree, const CachedPage* page, size_t depth) {
   const std::vector<uint32_t>& tags = tree.levelTags;
-  if (depth >= tags.size() || readBE32(page->bytes + kPageTag) != tags[depth]) return StorageError::kDamaged;
+  if (depth >= tags.size() || readBE32(page->bytes + kPageTag) != tags[depth])
+    return StorageError::kDamaged;
   const bool leafLevel = depth + 1 == tags.size();
-  const bool fits = leafLevel ? page->kind() == tree.leafKind : page->kind() == kInteriorNode && page->used() > 0;
+  const bool fits =
+      leafLevel ? page->kind() == tree.leafKind : page->kind() == kInteriorNode && page->used() > 0;
   return fits ? StorageError::kNone : StorageError::kDamaged;
 }
 
@@ -67,7 +69,7 @@ StorageError checkKeyOrder(CachedPage* page, const KeyRule& rule, SearchKeys& ke
 // For a search for `key` that ended at the first record of its leaf (`path`
 // from the root): the leaf before it holds only smaller keys, so that the
 // search cannot have passed a record at or after `key` there.
-StorageError checkLeafBefore(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Path& path,
-                             const Key& key, SearchKeys& keys);
+StorageError checkLeafBefore(DatabaseFile& db, const Tree& tree, const KeyRule& rule,
+                             const Path& path, const Key& key, SearchKeys& keys);
 
 }  // namespace quil::db

@@ -56,7 +56,8 @@ StorageError TreeCursor::enterNextLeaf(bool* moved) {
   if (note && leavesEntered_.empty()) leavesEntered_.insert(path_.back().page.number());
   const StorageError e = nextLeaf(*db_, *tree_, rule_, &path_, moved, keys_);
   if (e != StorageError::kNone || !*moved || !note) return e;
-  return leavesEntered_.insert(path_.back().page.number()) ? StorageError::kNone : StorageError::kDamaged;
+  return leavesEntered_.insert(path_.back().page.number()) ? StorageError::kNone
+                                                           : StorageError::kDamaged;
 }
 
 StorageError TreeCursor::settle(bool* found) {
@@ -135,7 +136,8 @@ StorageError TreeCursor::next(bool* found) {
       return StorageError::kNone;
     case State::kBeforeFirst:
       leavesEntered_.clear();
-      e = prefix_.empty() ? descendLeftmost(*db_, *tree_, rule_, &path_, keys_) : positionAt(prefix_);
+      e = prefix_.empty() ? descendLeftmost(*db_, *tree_, rule_, &path_, keys_)
+                          : positionAt(prefix_);
       break;
     case State::kOnRecord:
       return advance(found);

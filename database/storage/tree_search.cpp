@@ -16,7 +16,8 @@ const std::vector<uint16_t>& recordOffsets(CachedPage* page) {
   return page->recordOffsets;
 }
 
-StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch, size_t* index) {
+StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch,
+                        size_t* index) {
   const std::vector<uint16_t>& offsets = recordOffsets(page);
   const bool interior = page->kind() == kInteriorNode;
   size_t low = 0, high = offsets.size();
@@ -33,8 +34,10 @@ StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, K
       if (e != StorageError::kNone) return e;
       order = compareKeys(scratch.data(), scratch.size(), key.data(), key.size());
     }
-    if (order < 0) low = middle + 1;
-    else high = middle;
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
   }
   *index = low;
   return StorageError::kNone;
@@ -43,13 +46,14 @@ StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, K
 namespace {
 
 // Follows first entries down from `number` until a leaf, appending to `path`.
-StorageError leftmostFrom(DatabaseFile& db, const Tree& tree, const KeyRule& rule, uint32_t number, Path* path,
-                          SearchKeys& keys) {
+StorageError leftmostFrom(DatabaseFile& db, const Tree& tree, const KeyRule& rule, uint32_t number,
+                          Path* path, SearchKeys& keys) {
   KeyBounds bounds = boundsBelow(*path);
   for (;;) {
     PageRef page;
     StorageError e = db.getPage(number, &page);
-    if (e == StorageError::kNone) e = checkPathPage(tree, rule, path->size(), page.page(), bounds, keys);
+    if (e == StorageError::kNone)
+      e = checkPathPage(tree, rule, path->size(), page.page(), bounds, keys);
     if (e != StorageError::kNone) return e;
     const bool interior = page.page()->kind() == kInteriorNode;
     if (interior) {
@@ -103,15 +107,16 @@ StorageError descend(DatabaseFile& db, Tree& tree, const KeyRule& rule, const Ke
   }
 }
 
-StorageError descendLeftmost(DatabaseFile& db, Tree& tree, const KeyRule& rule, Path* path, SearchKeys& keys) {
+StorageError descendLeftmost(DatabaseFile& db, Tree& tree, const KeyRule& rule, Path* path,
+                             SearchKeys& keys) {
   path->clear();
   const StorageError e = readLevelTags(db, tree);
   if (e != StorageError::kNone) return e;
   return leftmostFrom(db, tree, rule, tree.root, path, keys);
 }
 
-StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, Path* path, bool* moved,
-                      SearchKeys& keys) {
+StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, Path* path,
+                      bool* moved, SearchKeys& keys) {
   *moved = false;
   while (path->size() > 1) {
     path->pop_back();
@@ -120,7 +125,8 @@ StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, P
     const uint32_t next = level.offset + recordLength(p->bytes + level.offset);
     if (next < kPageHeaderSize + p->used()) {
       level.offset = next;
-      const StorageError e = leftmostFrom(db, tree, rule, readBE32(p->bytes + next + kInteriorChild), path, keys);
+      const StorageError e =
+          leftmostFrom(db, tree, rule, readBE32(p->bytes + next + kInteriorChild), path, keys);
       if (e != StorageError::kNone) return e;
       *moved = true;
       return StorageError::kNone;

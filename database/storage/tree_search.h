@@ -38,7 +38,8 @@ const std::vector<uint16_t>& recordOffsets(CachedPage* page);
 
 // The index of the first record whose key is at or after `key` (the record
 // count when there is none). Leaf records are keyed by `rule`.
-StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch, size_t* index);
+StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, Key& scratch,
+                        size_t* index);
 
 // Descends from the tree's root to the leaf where `key` belongs; the path is
 // root first and ends with the leaf and the offset of its first record at or
@@ -48,11 +49,12 @@ StorageError descend(DatabaseFile& db, Tree& tree, const KeyRule& rule, const Ke
                      SearchKeys& keys);
 
 // Descends from the tree's root along first entries to the leftmost leaf.
-StorageError descendLeftmost(DatabaseFile& db, Tree& tree, const KeyRule& rule, Path* path, SearchKeys& keys);
+StorageError descendLeftmost(DatabaseFile& db, Tree& tree, const KeyRule& rule, Path* path,
+                             SearchKeys& keys);
 
 // Moves the path to the first record of the next leaf; `moved` false at the
 // end of the tree (the path is then empty).
-StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, Path* path, bool* moved,
-                      SearchKeys& keys);
+StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, Path* path,
+                      bool* moved, SearchKeys& keys);
 
 }  // namespace quil::db

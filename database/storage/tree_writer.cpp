@@ -47,11 +47,12 @@ StorageError TreeWriter::insert(const uint8_t* record, uint32_t length) {
   return insert(record, length, Key(), none, ~uint64_t(0));
 }
 
-StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Key& foundKey, const Path& found,
-                                uint64_t version) {
+StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Key& foundKey,
+                                const Path& found, uint64_t version) {
   StorageError e = db_.writable();
   if (e != StorageError::kNone) return e;
-  if (length < kRecordHeaderSize || readBE16(record + kRecordLength) != length) return StorageError::kBadRecord;
+  if (length < kRecordHeaderSize || readBE16(record + kRecordLength) != length)
+    return StorageError::kBadRecord;
   if (length > kPageCapacity) return StorageError::kRecordTooLong;
   if (!recordIsWellFormed(tree_.leafKind, record, length)) return StorageError::kBadRecord;
   Key key;
@@ -61,12 +62,14 @@ StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Ke
 
   path_.clear();
   if (version == db_.layoutVersion() && !found.empty() && key == foundKey) {
-    for (auto it = found.rbegin(); it != found.rend(); ++it) path_.push_back({it->page, it->offset});
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+      path_.push_back({it->page, it->offset});
   } else {
     Path down;
     e = descend(db_, tree_, rule_, key, &down, keys_);
     if (e != StorageError::kNone) return e;
-    for (auto it = down.rbegin(); it != down.rend(); ++it) path_.push_back({std::move(it->page), it->offset});
+    for (auto it = down.rbegin(); it != down.rend(); ++it)
+      path_.push_back({std::move(it->page), it->offset});
   }
 
   e = refuseTakenKey(key);
@@ -121,7 +124,7 @@ StorageError TreeWriter::refuseTakenKey(const Key& key) {
     uint32_t length;
     const uint8_t* separator = separatorOf(page->bytes + next, &length);
     return compareKeys(separator, length, key.data(), key.size()) == 0 ? StorageError::kDuplicateKey
-                                                                         : StorageError::kNone;
+                                                                       : StorageError::kNone;
   }
   return StorageError::kNone;
 }
@@ -130,8 +133,10 @@ StorageError TreeWriter::refuseTakenKey(const Key& key) {
 // between the separators that led there, so a page found in order and within
 // its separators under that rule stays so; under another rule it has to be
 // checked again.
-void TreeWriter::insertIntoLeaf(CachedPage* leaf, uint32_t position, const uint8_t* record, uint32_t length) {
-  if (leaf->orderedUnder != rule_.identity() || leaf->boundsUnder != rule_.identity()) leaf->forgetKeyChecks();
+void TreeWriter::insertIntoLeaf(CachedPage* leaf, uint32_t position, const uint8_t* record,
+                                uint32_t length) {
+  if (leaf->orderedUnder != rule_.identity() || leaf->boundsUnder != rule_.identity())
+    leaf->forgetKeyChecks();
   insertBytes(leaf, position, record, length);
 }
 
@@ -189,14 +194,16 @@ StorageError TreeWriter::dropDeleted(CachedPage* leaf, uint32_t* position) {
 // A record that would end a full leaf while its key equals the next leaf's
 // separator may begin that leaf instead, which holds nothing smaller. This
 // saves a split each time rows deleted at a leaf's start come back.
-StorageError TreeWriter::tryNextLeaf(const Key& key, const uint8_t* record, uint32_t length, bool* placed) {
+StorageError TreeWriter::tryNextLeaf(const Key& key, const uint8_t* record, uint32_t length,
+                                     bool* placed) {
   for (size_t level = 1; level < path_.size(); ++level) {
     CachedPage* page = path_[level].page.page();
     const uint32_t next = path_[level].offset + recordLength(page->bytes + path_[level].offset);
     if (next >= kPageHeaderSize + page->used()) continue;
     uint32_t separatorLength;
     const uint8_t* separator = separatorOf(page->bytes + next, &separatorLength);
-    if (compareKeys(separator, separatorLength, key.data(), key.size()) != 0) return StorageError::kNone;
+    if (compareKeys(separator, separatorLength, key.data(), key.size()) != 0)
+      return StorageError::kNone;
 
     // The leftmost leaf under that entry, and the route to it, checked as a
     // descent checks them.
@@ -216,7 +223,8 @@ StorageError TreeWriter::tryNextLeaf(const Key& key, const uint8_t* record, uint
     if (leaf->used() > 0) {
       StorageError e = rule_.leafKey(leaf->bytes + kPageHeaderSize, keys_.key);
       if (e != StorageError::kNone) return e;
-      if (compareKeys(keys_.key.data(), keys_.key.size(), key.data(), key.size()) < 0) return StorageError::kDamaged;
+      if (compareKeys(keys_.key.data(), keys_.key.size(), key.data(), key.size()) < 0)
+        return StorageError::kDamaged;
     }
     if (leaf->used() + length > kPageCapacity) {
       const StorageError e = dropDeleted(leaf, &position);
@@ -233,7 +241,8 @@ StorageError TreeWriter::tryNextLeaf(const Key& key, const uint8_t* record, uint
   return StorageError::kNone;
 }
 
-StorageError TreeWriter::entryFor(const PageRef& page, uint32_t from, uint32_t to, std::vector<uint8_t>* entry) {
+StorageError TreeWriter::entryFor(const PageRef& page, uint32_t from, uint32_t to,
+                                  std::vector<uint8_t>* entry) {
   const uint8_t* first = page.bytes() + from;
   const uint16_t count = entryCount(page.bytes(), from, to);
   if (page.page()->kind() == kInteriorNode) {
@@ -254,13 +263,15 @@ StorageError TreeWriter::entryFor(const PageRef& page, uint32_t from, uint32_t t
 // first entry.
 void TreeWriter::restoreRoute(size_t level, const std::vector<Level>& saved) {
   for (size_t i = 0; i < saved.size(); ++i) path_[level + 1 + i] = saved[i];
-  for (size_t k = level + 1 + saved.size(); k < path_.size(); ++k) path_[k].offset = kPageHeaderSize;
+  for (size_t k = level + 1 + saved.size(); k < path_.size(); ++k)
+    path_[k].offset = kPageHeaderSize;
 }
 
 // Inserts `record` at `position` in the page at `level` of the path,
 // splitting as needed. Afterwards path_[level] is where the record landed and
 // the levels above lead to it.
-StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* record, uint32_t length) {
+StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* record,
+                               uint32_t length) {
   PageRef self = path_[level].page;
   CachedPage* page = self.page();
   StorageError e = db_.markPageDirty(page);
@@ -313,7 +324,8 @@ StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* r
     page->orderedUnder = moved.page()->orderedUnder = alone.page()->orderedUnder = kept;
     std::vector<uint8_t> tailEntry;
     e = entryFor(alone, kPageHeaderSize, kPageHeaderSize + length, &entry);
-    if (e == StorageError::kNone) e = entryFor(moved, kPageHeaderSize, kPageHeaderSize + tail, &tailEntry);
+    if (e == StorageError::kNone)
+      e = entryFor(moved, kPageHeaderSize, kPageHeaderSize + tail, &tailEntry);
     if (e == StorageError::kNone) e = placeEntries(level, entry, &tailEntry);
     if (e != StorageError::kNone) return e;
     path_[level] = {alone, kPageHeaderSize};

@@ -28,7 +28,8 @@ namespace quil::db {
 
 class TreeWriter {
  public:
-  TreeWriter(DatabaseFile& db, Tree& tree, const KeyRule& rule) : db_(db), tree_(tree), rule_(rule) {}
+  TreeWriter(DatabaseFile& db, Tree& tree, const KeyRule& rule)
+      : db_(db), tree_(tree), rule_(rule) {}
 
   StorageError insert(const uint8_t* record, uint32_t length);
   // The same, given the path a search for `key` found while the layout
@@ -44,9 +45,11 @@ class TreeWriter {
   };
 
   StorageError place(size_t level, uint32_t position, const uint8_t* record, uint32_t length);
-  StorageError placeEntries(size_t level, const std::vector<uint8_t>& first, const std::vector<uint8_t>* second);
+  StorageError placeEntries(size_t level, const std::vector<uint8_t>& first,
+                            const std::vector<uint8_t>* second);
   void restoreRoute(size_t level, const std::vector<Level>& saved);
-  StorageError entryFor(const PageRef& page, uint32_t from, uint32_t to, std::vector<uint8_t>* entry);
+  StorageError entryFor(const PageRef& page, uint32_t from, uint32_t to,
+                        std::vector<uint8_t>* entry);
   StorageError checkSeparators(CachedPage* leaf);
   StorageError refuseTakenKey(const Key& key);
   void insertIntoLeaf(CachedPage* leaf, uint32_t position, const uint8_t* record, uint32_t length);

@@ -28,7 +28,8 @@ constexpr FoldTable kTable;
 const uint8_t kCaseFold[256] = {
 #define Q(i) kTable.map[i]
 #define Q8(i) Q(i), Q(i + 1), Q(i + 2), Q(i + 3), Q(i + 4), Q(i + 5), Q(i + 6), Q(i + 7)
-#define Q64(i) Q8(i), Q8(i + 8), Q8(i + 16), Q8(i + 24), Q8(i + 32), Q8(i + 40), Q8(i + 48), Q8(i + 56)
+#define Q64(i) \
+  Q8(i), Q8(i + 8), Q8(i + 16), Q8(i + 24), Q8(i + 32), Q8(i + 40), Q8(i + 48), Q8(i + 56)
     Q64(0), Q64(64), Q64(128), Q64(192)
 #undef Q64
 #undef Q8

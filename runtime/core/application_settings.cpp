@@ -1,5 +1,7 @@
 #include "application_settings.h"
 
+#include "runtime/base/byte_order.h"
+
 namespace quil {
 
 bool readSettingsCount(const uint8_t* bytes, size_t length, size_t* pos, int32_t* value) {
@@ -31,8 +33,7 @@ class Reader {
   }
   bool bigEndian32(uint32_t* v) {
     if (n_ - pos_ < 4 || pos_ > n_) return false;
-    *v = (uint32_t(b_[pos_]) << 24) | (uint32_t(b_[pos_ + 1]) << 16) | (uint32_t(b_[pos_ + 2]) << 8) |
-         b_[pos_ + 3];
+    *v = readBE32(b_ + pos_);
     pos_ += 4;
     return true;
   }

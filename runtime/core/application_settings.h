@@ -11,7 +11,7 @@ namespace quil {
 struct FileType {
   std::string name;
   std::string code1;
-  std::string code2;  // the file type code: "????" when empty, padded or cut to four
+  std::string code2;       // the file type code: "????" when empty, padded or cut to four
   std::string extensions;  // separated by ";"
 };
 

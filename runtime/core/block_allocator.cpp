@@ -14,7 +14,9 @@ constexpr uint32_t kLargestRequest = 0xFFFFFFFFu - (kBlockUnit - 1);
 // few instructions (the refill from the system heap is the one long path).
 constexpr DWORD kLockSpinCount = 4000;
 
-inline uint32_t unitsOf(uint32_t bytes) { return bytes ? (bytes + kBlockUnit - 1) / kBlockUnit : 1; }
+inline uint32_t unitsOf(uint32_t bytes) {
+  return bytes ? (bytes + kBlockUnit - 1) / kBlockUnit : 1;
+}
 
 void* processHeapAllocate(uint32_t bytes, void* heap) {
   return HeapAlloc(static_cast<HANDLE>(heap), 0, bytes);
@@ -24,7 +26,9 @@ void processHeapRelease(void* block, void* heap) { HeapFree(static_cast<HANDLE>(
 
 }  // namespace
 
-SystemHeap processHeap() { return SystemHeap{processHeapAllocate, processHeapRelease, GetProcessHeap()}; }
+SystemHeap processHeap() {
+  return SystemHeap{processHeapAllocate, processHeapRelease, GetProcessHeap()};
+}
 
 BlockAllocator::BlockAllocator(SystemHeap heap) : heap_(heap) {
   InitializeCriticalSectionAndSpinCount(&lock_, kLockSpinCount);

@@ -11,9 +11,9 @@ namespace quil {
 struct ClassRecord;
 
 struct Object {
-  int32_t refCount;     // 1 at creation
+  int32_t refCount;  // 1 at creation
   ClassRecord* cls;
-  Object* newer;        // towards the head of the live-object list
+  Object* newer;  // towards the head of the live-object list
   Object* older;
   uint32_t reserved[2];
 };

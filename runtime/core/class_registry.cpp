@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/base/name_map.h"
 #include "guarded_record.h"
+#include "runtime/base/name_map.h"
 
 namespace quil {
 
@@ -21,8 +21,9 @@ struct BuiltInClass {
 };
 
 const BuiltInClass kBuiltInClasses[] = {
-#define BUILTIN(name, super, size, alt, flag, iface, events) {name, super, size, alt, flag, iface, events},
-#include "builtin_class_table.inc"
+#define BUILTIN(name, super, size, alt, flag, iface, events) \
+  {name, super, size, alt, flag, iface, events},
+#include "tools/sdk/builtin_classes.def"
 #undef BUILTIN
 };
 
@@ -31,8 +32,10 @@ const struct {
   const char* cls;
   const char* interfaceName;
 } kBuiltInInterfaces[] = {
-    {"PushButton", "actionSource"},      {"CheckBox", "BooleanProvider"},
-    {"CheckBox", "dataNotifier"},        {"CheckBox", "bindingPartInterface"},
+    {"PushButton", "actionSource"},
+    {"CheckBox", "BooleanProvider"},
+    {"CheckBox", "dataNotifier"},
+    {"CheckBox", "bindingPartInterface"},
     {"RadioButton", "bindingPartInterface"},
 };
 
@@ -142,13 +145,34 @@ ClassRecord* findBuiltInClass(const char* name, size_t length) {
   return registry().find(name, length, nullptr);
 }
 
-ClassRecord* findBuiltInClass(const char* name) { return findBuiltInClass(name, std::strlen(name)); }
+ClassRecord* findBuiltInClass(const char* name) {
+  return findBuiltInClass(name, std::strlen(name));
+}
 
 void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code) {
   MethodDef* m = newNode<MethodDef>();
   m->name = newString(name);
   m->code = code;
   appendNode(&c->methods, m);
+}
+
+void addBuiltInProperty(ClassRecord* c, const char* name, const char* typeName, uint32_t flags,
+                        CodeAddress getter, CodeAddress setter, uint32_t parameter) {
+  PropertyDef* p = newNode<PropertyDef>();
+  p->name = name;
+  p->typeName = typeName;
+  p->flags = flags;
+  p->getter = getter;
+  p->setter = setter;
+  p->parameter = parameter;
+  appendNode(&c->properties, p);
+}
+
+const PropertyDef* findProperty(const ClassRecord* c, const char* name, size_t length) {
+  for (; c; c = c->superclass)
+    for (const PropertyDef* p = c->properties; p; p = p->next)
+      if (equalFolded(p->name, std::strlen(p->name), name, length)) return p;
+  return nullptr;
 }
 
 EventDecl* findOwnEvent(ClassRecord* c, const char* name) {

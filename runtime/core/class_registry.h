@@ -24,6 +24,17 @@ void pushClassRecord(ClassRecord* c);
 // built-in classes keep their lists in table order).
 void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code);
 
+// Adds a property row to a built-in class (appended, in registration order).
+// `typeName` is "Integer", "Boolean", "String", "Color" or a class name for
+// object-valued properties; the getter and setter are called as
+// getter(object, parameter) and setter(object, parameter, value).
+void addBuiltInProperty(ClassRecord* c, const char* name, const char* typeName, uint32_t flags,
+                        CodeAddress getter, CodeAddress setter, uint32_t parameter);
+
+// The property of that name (letter case ignored), searched from the class
+// up through its superclasses; null when none.
+const PropertyDef* findProperty(const ClassRecord* c, const char* name, size_t length);
+
 // The declaration of event `name` in class `c` itself, or null.
 EventDecl* findOwnEvent(ClassRecord* c, const char* name);
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/base/case_fold.h"
 #include "class_registry.h"
-#include "guarded_record.h"
 #include "failed_assertion.h"
+#include "guarded_record.h"
 #include "process_state.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil {
 
@@ -194,7 +194,7 @@ bool buildTablesOf(ClassRecord* c) {
     for (const MethodDef* m = iface->methods; m; m = m->next) {
       CodeAddress code = findImplementation(c, m->name);
       if (!code) {
-        reportFailedAssertion(1, "objects", 2365);
+        reportFailedAssertion(AssertionSite::InterfaceMethodMissing);
         return false;
       }
       impl->table[m->interfaceSlot] = code;
@@ -224,7 +224,7 @@ bool buildInterfaceTables() {
   ++gInterfaceGeneration;
   for (ClassRecord* c = classListHead(); c; c = c->nextClass) {
     if (!buildTablesOf(c)) {
-      reportFailedAssertion(1, "objects", 5888);
+      reportFailedAssertion(AssertionSite::InterfaceTablesIncomplete);
       return false;
     }
   }
@@ -236,7 +236,7 @@ bool buildClassTable(const uint32_t* descriptions) {
   uint32_t count = 0;
   DescriptionCheck table(descriptions);
   if (!table.word(&count) || !table.words(count)) {
-    reportFailedAssertion(2, "RuntimeMain", 2);
+    reportFailedAssertion(AssertionSite::ClassTableDamaged);
     count = 0;
   }
   gClasses.assign(count, nullptr);
@@ -246,7 +246,7 @@ bool buildClassTable(const uint32_t* descriptions) {
   for (uint32_t i = 0; i < count; ++i) {
     const auto* description = reinterpret_cast<const uint32_t*>(uintptr_t(descriptions[1 + i]));
     if (!descriptionIsSound(description)) {
-      reportFailedAssertion(2, "RuntimeMain", 1);
+      reportFailedAssertion(AssertionSite::ClassDescriptionDamaged);
       continue;  // the class stays empty; creating an instance reports it
     }
     DescriptionReader in(description);
@@ -255,7 +255,7 @@ bool buildClassTable(const uint32_t* descriptions) {
       const StringRecord* name = in.string();
       ClassRecord* c = findBuiltInClass(cText(name), size_t(stringLength(name)));
       // Classes registered by plug-ins are searched here once plug-ins exist.
-      if (!c) reportFailedAssertion(2, nullptr, 0);
+      if (!c) reportFailedAssertion(AssertionSite::BuiltInClassUnknown);
       gClasses[i] = c;
       continue;
     }

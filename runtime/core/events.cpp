@@ -1,8 +1,8 @@
 #include "events.h"
 
+#include "call_compiled.h"
 #include "class_registry.h"
 #include "object_model.h"
-#include "call_compiled.h"
 
 namespace quil {
 

@@ -4,17 +4,17 @@
 
 #include <cstring>
 
+#include "class_registry.h"
+#include "class_table.h"
 #include "entry_points.h"
 #include "failed_assertion.h"
 #include "message_box.h"
+#include "object_model.h"
 #include "owned_resources.h"
 #include "process_state.h"
-#include "class_registry.h"
-#include "class_table.h"
-#include "object_model.h"
-
-extern "C" [[noreturn]] void __cdecl quilResumeHandler(const void* handler, uint32_t frame,
-                                                        uint32_t stack);
+#include "resume_handler.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -45,12 +45,7 @@ bool readable(uintptr_t address, size_t n) {
 bool isCompiledCallSite(const uint8_t* r) {
   const uintptr_t code = uintptr_t(gProcess.codeBase);
   if (code && (uintptr_t(r) < code || uintptr_t(r) + 3 > code + gProcess.codeLength)) return false;
-  return readable(uintptr_t(r), 3) && r[0] == 0xEB && r[2] == 0x90;
-}
-
-int16_t bigEndian16(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
-int32_t bigEndian32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+  return readable(uintptr_t(r), 3) && r[0] == kCallSiteJump && r[2] == kCallSiteNop;
 }
 
 void releaseStringSlot(uintptr_t slot) {
@@ -77,19 +72,21 @@ bool releaseCallSiteArguments(const uint8_t* r, uintptr_t frame) {
   while (p + 1 < end) {
     const uint8_t kind = p[1];  // behind the entry's introducing byte
     p += 2;
-    if (kind == 0) break;
-    if (kind == 7) {
+    if (kind == kCallSiteEnd) break;
+    if (kind == kCallSiteInHandler) {
       catchesApply = false;
       continue;
     }
-    if ((kind == 1 || kind == 2) && p + 1 < end) {
+    if ((kind == kCallSiteStringArgument || kind == kCallSiteObjectArgument) && p + 1 < end) {
       const uintptr_t slot = frame + 8 + p[1];  // first argument of the call, plus b
       p += 2;
-      if (kind == 1) releaseStringSlot(slot);
-      else releaseObjectSlot(slot);
+      if (kind == kCallSiteStringArgument)
+        releaseStringSlot(slot);
+      else
+        releaseObjectSlot(slot);
       continue;
     }
-    reportFailedAssertion(4, "win32exception", 111);
+    reportFailedAssertion(AssertionSite::CallSiteEntryUnknown);
     break;
   }
   return catchesApply;
@@ -100,8 +97,9 @@ bool releaseCallSiteArguments(const uint8_t* r, uintptr_t frame) {
 const uint8_t* frameMapAfter(const uint8_t* r) {
   const uint8_t* codeEnd = gProcess.codeBase ? gProcess.codeBase + gProcess.codeLength : nullptr;
   for (const uint8_t* p = r;; ++p) {
-    if (codeEnd ? p + 3 > codeEnd : !readable(uintptr_t(p), 3)) return nullptr;
-    if (p[0] == 0xC9 && p[1] == 0xC3 && p[2] == 0x2F) return p + 3;
+    const uint32_t n = kRoutineEndMarkerSize;
+    if (codeEnd ? p + n > codeEnd : !readable(uintptr_t(p), n)) return nullptr;
+    if (isRoutineEndMarker(p)) return p + n;
   }
 }
 
@@ -139,21 +137,23 @@ void raiseThroughCompiledCode(Object* exception, bool adopt) {
         for (const uint8_t* p = map;;) {
           if (!readable(uintptr_t(p), 7)) break;
           const uint8_t kind = *p++;
-          if (kind == 0) break;
-          if (kind == 4) {
-            const ClassRecord* cls = classAt(bigEndian16(p));
+          if (kind == kFrameMapEnd) break;
+          if (kind == kFrameCatch) {
+            const ClassRecord* cls = classAt(int16_t(readBE16(p)));
             const uint8_t* displacement = p + 2;
-            const auto* handler = displacement + bigEndian32(displacement);
+            const auto* handler = displacement + int32_t(readBE32(displacement));
             p += 6;
             if (catchesApply && isInstanceOf(exception, cls)) {
               *reinterpret_cast<Object**>(next - 4) = exception;  // the travelling reference
               quilResumeHandler(handler, uint32_t(next), uint32_t(frame + 8));
             }
-          } else if (kind == 5 || kind == 6) {
-            const uintptr_t slot = next + intptr_t(bigEndian16(p));
+          } else if (kind == kFrameStringLocal || kind == kFrameObjectLocal) {
+            const uintptr_t slot = next + intptr_t(int16_t(readBE16(p)));
             p += 2;
-            if (kind == 5) releaseStringSlot(slot);
-            else releaseObjectSlot(slot);
+            if (kind == kFrameStringLocal)
+              releaseStringSlot(slot);
+            else
+              releaseObjectSlot(slot);
           }
         }
         *reinterpret_cast<Object**>(next - 4) = nullptr;

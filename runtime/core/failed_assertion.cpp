@@ -48,8 +48,9 @@ int formatFailedAssertion(char* out, int16_t number, const char* source, int32_t
   return TextBuilder(out)
       .text("Failed Assertion: ")
       .number(number)
-      .text("\nPress OK to Continue\nPress Cancel to Quit.\n\n"
-            "Please report what caused this error\nalong with the information below.\n\n ")
+      .text(
+          "\nPress OK to Continue\nPress Cancel to Quit.\n\n"
+          "Please report what caused this error\nalong with the information below.\n\n ")
       .text(source ? source : "")
       .text(" : ")
       .number(line)
@@ -70,9 +71,14 @@ FailedAssertionHandler setFailedAssertionHandler(FailedAssertionHandler handler)
   return previous;
 }
 
-void reportFailedAssertion(int16_t number, const char* source, int32_t line) {
+int formatFailedAssertion(char* out, AssertionSite site) {
+  const AssertionSiteFigures& figures = figuresOf(site);
+  return formatFailedAssertion(out, figures.number, figures.source, figures.line);
+}
+
+void reportFailedAssertion(AssertionSite site) {
   char text[kFailedAssertionTextSize];
-  formatFailedAssertion(text, number, source, line);
+  formatFailedAssertion(text, site);
   gHandler(text);
 }
 

@@ -33,7 +33,7 @@ void releaseGuarded(void* record) {
   if (!record) return;
   GuardPrefix* prefix = static_cast<GuardPrefix*>(record) - 1;
   if (prefix->guard != kGuardLive) {
-    reportFailedAssertion(1, "dump", 64);
+    reportFailedAssertion(AssertionSite::GuardedRecordNotLive);
     return;
   }
   prefix->guard = kGuardReleased;

@@ -14,10 +14,14 @@ namespace quil {
 struct WindowLayerHooks {
   std::function<void()> showPendingWindows;  // marked visible, not yet shown
   std::function<bool()> anyWindowOpen;
-  std::function<bool()> frameExists;         // the multiple-document frame
-  std::function<bool()> allowClose;          // every window consents to closing
+  std::function<bool()> frameExists;  // the multiple-document frame
+  std::function<bool()> allowClose;   // every window consents to closing
   std::function<void()> closeAllWindows;
-  std::function<bool(MSG*)> offerMessage;    // shortcuts and the frame; true when taken
+  std::function<bool(MSG*)> offerMessage;  // shortcuts and the frame; true when taken
+  // While true, the loop polls instead of waiting and calls trackMouse at
+  // least every 20 ms (drags, entering, moving and leaving).
+  std::function<bool()> wantsMousePolling;
+  std::function<void()> trackMouse;
 };
 
 void setWindowLayerHooks(WindowLayerHooks hooks);

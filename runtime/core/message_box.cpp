@@ -10,12 +10,3 @@ void showMessage(const std::string& text) {
 }
 
 }  // namespace quil
-
-#include "entry_points.h"
-#include "string_record.h"
-
-extern "C" void __cdecl RuntimeMsgBox(String* text) {
-  quil::lockString(text);
-  quil::showMessage(quil::cText(text));
-  quil::unlockString(text);
-}

@@ -6,15 +6,14 @@
 
 #include <cstring>
 
-#include "runtime/base/case_fold.h"
-#include "class_registry.h"
-#include "class_table.h"
 #include "block_allocator.h"
 #include "call_compiled.h"
-#include "entry_points.h"
+#include "class_registry.h"
+#include "class_table.h"
 #include "exception_unwinder.h"
 #include "failed_assertion.h"
 #include "process_state.h"
+#include "runtime/base/case_fold.h"
 
 namespace quil {
 
@@ -38,8 +37,10 @@ void runInitializers(Object* o, ClassRecord* c) {
 }
 
 void unlink(Object* o) {
-  if (o->newer) o->newer->older = o->older;
-  else gLiveHead = o->older;
+  if (o->newer)
+    o->newer->older = o->older;
+  else
+    gLiveHead = o->older;
   if (o->older) o->older->newer = o->newer;
   o->newer = o->older = nullptr;
 }
@@ -99,7 +100,7 @@ void lockObject(Object* o) {
 void unlockObject(Object* o) {
   if (!o) return;
   if (o->refCount <= 0) {
-    reportFailedAssertion(1, "objects", 450);
+    reportFailedAssertion(AssertionSite::ObjectUnlockedWithoutReference);
     return;
   }
   if (--o->refCount == 0) destroy(o);
@@ -143,7 +144,7 @@ void raise(Object* exception, bool adopt) {
   // has no compiled code that could catch: the raise is reported there and
   // returns, so library code can be tested on its own.
   if (!gProcess.codeBase) {
-    reportFailedAssertion(1, "win32exception", 1);
+    reportFailedAssertion(AssertionSite::RaiseWithoutCompiledCode);
     if (adopt) unlockObject(exception);
     return;
   }
@@ -155,50 +156,21 @@ void raiseException(Object* exception) { raise(exception, false); }
 
 void raiseNewException(const char* className) { raise(newObjectNamed(className), true); }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-Object* __cdecl RuntimeNewObject(int32_t classIndex) {
+Object* newObjectOfClassAt(int32_t classIndex) {
   ClassRecord* c = classAt(classIndex);
   if (!c) {
-    reportFailedAssertion(1, "RuntimeMain", 1135);
+    reportFailedAssertion(AssertionSite::NewObjectOfUnknownClass);
     return nullptr;
   }
   return newObject(c);
 }
 
-Object* __cdecl RuntimeLockObject(Object* o) {
-  lockObject(o);
-  return o;
-}
-
-// The slow path of RuntimeUnlockObject (in object_unlock.S), which keeps the
-// caller's result registers.
-void __cdecl quilUnlockObjectSlow(Object* o) { unlockObject(o); }
-
-int32_t __cdecl RuntimeObjectIsa(Object* o, int32_t classIndex) {
-  return isInstanceOf(o, classAt(classIndex)) ? 1 : 0;
-}
-
-void __cdecl RuntimeCheckCast(Object* o, int32_t classIndex) {
-  if (o && !isInstanceOf(o, classAt(classIndex))) raiseNewException("IllegalCastException");
-}
-
-void __cdecl RuntimeNilObject(void) { raiseNewException("NilObjectException"); }
-
-void __cdecl RuntimeRaiseException(Object* e) { raiseException(e); }
-void __cdecl RuntimeReraiseException(Object* e) { raiseException(e); }
-
-CodeAddress __cdecl FindVTableCode(Object* o, int32_t slot) {
+CodeAddress virtualMethodCode(const Object* o, int32_t slot) {
   const ClassRecord* c = o->cls;
   return slot >= 0 && uint32_t(slot) < c->vtableLength ? c->vtable[slot] : nullptr;
 }
 
-CodeAddress __cdecl FindInterfaceVTableCode(Object* o, int32_t slot, int32_t interfaceIndex) {
-  const ClassRecord* iface = classAt(interfaceIndex);
+CodeAddress interfaceMethodCode(const Object* o, int32_t slot, const ClassRecord* iface) {
   for (const ClassRecord* c = o ? o->cls : nullptr; c; c = c->superclass)
     for (const InterfaceImpl* i = c->interfaces; i; i = i->next)
       if (i->interfaceClass == iface)
@@ -206,11 +178,11 @@ CodeAddress __cdecl FindInterfaceVTableCode(Object* o, int32_t slot, int32_t int
   return nullptr;
 }
 
-CodeAddress __cdecl RuntimeFindHookCode(Object* o, int32_t key) {
+CodeAddress hookCode(const Object* o, int32_t key) {
   for (const ClassRecord* c = o ? o->cls : nullptr; c; c = c->superclass)
     for (const Hook* h = c->hooks; h; h = h->next)
       if (h->key == key) return h->code;
   return nullptr;
 }
 
-}  // extern "C"
+}  // namespace quil

@@ -10,6 +10,9 @@ namespace quil {
 // linked at the head of the live-object list.
 Object* newObject(ClassRecord* c);
 Object* newObjectNamed(const char* builtInClassName);
+// The class at `classIndex` of the class table; without one, a failed
+// assertion and nil.
+Object* newObjectOfClassAt(int32_t classIndex);
 
 void lockObject(Object* o);
 // Subtracts 1; at 0 the object is destroyed (finalizers most derived first).
@@ -21,6 +24,14 @@ void unlockObject(Object* o);
 Object* liveObjectsHead();
 
 bool isInstanceOf(const Object* o, const ClassRecord* c);
+
+// Dispatch, null where nothing is found: the code in slot `slot` of the
+// virtual table of the object (not nil); in slot `slot` (1 onwards) of the
+// table of the first class up the chain that implements `iface` (a nil
+// object: none); and of the first hook with `key` up the chain.
+CodeAddress virtualMethodCode(const Object* o, int32_t slot);
+CodeAddress interfaceMethodCode(const Object* o, int32_t slot, const ClassRecord* iface);
+CodeAddress hookCode(const Object* o, int32_t key);
 
 // The handler of event `decl` for the object, or null; *inOwnClass tells
 // whether it lies in the object's own class.

@@ -12,7 +12,7 @@ struct ProcessState {
   const char* commandLine = "";  // WinMain's argument line, without the program
   uint8_t* codeBase = nullptr;   // the code image, writable and executable
   uint32_t codeLength = 0;
-  uint8_t* dataBase = nullptr;   // the relocated data image
+  uint8_t* dataBase = nullptr;  // the relocated data image
   uint32_t dataLength = 0;
 };
 

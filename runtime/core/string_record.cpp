@@ -50,13 +50,13 @@ StringRecord* newString(const char* text) { return newString(text, int32_t(std::
 
 void lockString(StringRecord* s) {
   if (!s || isInDataImage(s)) return;  // constants of the image live for ever
-  if (s->refCount == 0) reportFailedAssertion(1, "string", 25);
+  if (s->refCount == 0) reportFailedAssertion(AssertionSite::StringLockedWithoutReference);
   ++s->refCount;
 }
 
 void unlockString(StringRecord* s) {
   if (!s || isInDataImage(s)) return;
-  if (s->refCount == 0) reportFailedAssertion(1, "string", 35);
+  if (s->refCount == 0) reportFailedAssertion(AssertionSite::StringUnlockedWithoutReference);
   if (--s->refCount == 0) {
     if (s->buffer == reinterpret_cast<uint8_t*>(s + 1)) {  // made by newBlankString
       releaseBlock(s, uint32_t(sizeof(StringRecord)) + uint32_t(s->bufferSize));

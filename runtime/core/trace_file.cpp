@@ -1,12 +1,14 @@
-// lineTrace: compiled code's only trace channel. The first call creates
-// "trace.log" in the current directory (truncating an old one); the file
-// stays open as an owned resource until teardown. Each line ends with a
+// The trace file, "trace.log": the first line creates it in the current
+// directory (truncating an old one); it stays open as an owned resource, so
+// that teardown or an uncaught exception closes it. A trace written after
+// teardown (compiled code still runs once RuntimeRun has returned) appends to
+// the same file instead of wiping what the run traced. Each line ends with a
 // carriage return.
+#include "trace_file.h"
+
 #include <windows.h>
 
-#include "entry_points.h"
 #include "owned_resources.h"
-#include "string_record.h"
 
 namespace quil {
 namespace {
@@ -26,6 +28,7 @@ class TraceFile : public OwnedResource {
 };
 
 TraceFile* gTrace = nullptr;
+bool gCreated = false;  // this process made trace.log already
 
 TraceFile::~TraceFile() {
   CloseHandle(handle_);
@@ -33,20 +36,19 @@ TraceFile::~TraceFile() {
 }
 
 }  // namespace
-}  // namespace quil
 
-extern "C" void __cdecl lineTrace(String* text) {
-  using namespace quil;
-  lockString(text);
+void writeTraceLine(const char* bytes, int32_t length) {
   if (!gTrace) {
-    HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA("trace.log", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           gCreated ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      if (gCreated) SetFilePointer(h, 0, nullptr, FILE_END);
+      gCreated = true;
       gTrace = new TraceFile(h);
       addOwnedResource(gTrace);
     }
   }
-  if (gTrace) gTrace->writeLine(text ? reinterpret_cast<const char*>(text->buffer + 1) : "",
-                                stringLength(text));
-  unlockString(text);
+  if (gTrace) gTrace->writeLine(bytes, length);
 }
+
+}  // namespace quil

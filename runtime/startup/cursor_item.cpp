@@ -2,20 +2,27 @@
 
 #include <cstring>
 
-#include "runtime/core/process_state.h"
 #include "resource_store.h"
+#include "runtime/base/byte_order.h"
+#include "runtime/core/process_state.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
+namespace {
+constexpr int kPlaneSide = 32;     // the platform cursor's size
+constexpr int kPlaneRowBytes = 4;  // its rows, one bit a pixel
+}  // namespace
+
 void cursorPlanes(const uint8_t* item, uint8_t andPlane[128], uint8_t xorPlane[128]) {
-  std::memset(andPlane, 0xFF, 128);
-  std::memset(xorPlane, 0x00, 128);
-  for (int row = 0; row < 16; ++row) {
-    for (int byte = 0; byte < 2; ++byte) {
-      const uint8_t image = item[row * 2 + byte];
-      const uint8_t mask = item[32 + row * 2 + byte];
-      andPlane[row * 4 + byte] = uint8_t(~mask);
-      xorPlane[row * 4 + byte] = uint8_t(mask ^ image);
+  std::memset(andPlane, 0xFF, kPlaneSide * kPlaneRowBytes);
+  std::memset(xorPlane, 0x00, kPlaneSide * kPlaneRowBytes);
+  for (uint32_t row = 0; row < kCursorSide; ++row) {
+    for (uint32_t byte = 0; byte < kCursorRowBytes; ++byte) {
+      const uint8_t image = item[kCursorImage + row * kCursorRowBytes + byte];
+      const uint8_t mask = item[kCursorMask + row * kCursorRowBytes + byte];
+      andPlane[row * kPlaneRowBytes + byte] = uint8_t(~mask);
+      xorPlane[row * kPlaneRowBytes + byte] = uint8_t(mask ^ image);
     }
   }
 }
@@ -29,11 +36,11 @@ HCURSOR loadCursorItem(int32_t item) {
   if (SetFilePointer(file, LONG(position), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
       !ReadFile(file, bytes, sizeof bytes, &got, nullptr) || got != sizeof bytes)
     return nullptr;
-  uint8_t andPlane[128], xorPlane[128];
+  uint8_t andPlane[kPlaneSide * kPlaneRowBytes], xorPlane[kPlaneSide * kPlaneRowBytes];
   cursorPlanes(bytes, andPlane, xorPlane);
-  const int hotY = (bytes[64] << 8) | bytes[65];
-  const int hotX = (bytes[66] << 8) | bytes[67];
-  return CreateCursor(gProcess.instance, hotX, hotY, 32, 32, andPlane, xorPlane);
+  const int hotY = readBE16(bytes + kCursorHotY);
+  const int hotX = readBE16(bytes + kCursorHotX);
+  return CreateCursor(gProcess.instance, hotX, hotY, kPlaneSide, kPlaneSide, andPlane, xorPlane);
 }
 
 }  // namespace quil

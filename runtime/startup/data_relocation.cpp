@@ -1,6 +1,7 @@
 #include "data_relocation.h"
 
 #include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -11,8 +12,8 @@ bool applyDataRelocations(uint8_t* data, uint32_t dataLength, const uint8_t* lis
   const uint32_t words = listLength / 2;
   for (uint32_t i = 0; i < words; ++i) {
     const uint16_t w = readLE16(list + 2 * i);
-    if ((w & 0xF000) == 0x8000) {
-      cursor += (w & 0x0FFFu) + 1;
+    if (isRelocSkip(w)) {
+      cursor += relocSkipBytes(w);
       if (cursor > dataLength) {
         *why = "relocation word " + std::to_string(i) + " skips past the end of the data image";
         return false;
@@ -20,13 +21,18 @@ bool applyDataRelocations(uint8_t* data, uint32_t dataLength, const uint8_t* lis
       continue;
     }
     uint32_t base;
-    switch (w & 0xFE00) {
-      case 0x4000:
-      case 0x4600: base = codeBase; break;
-      case 0x4200: base = dataBase; break;
-      default: continue;  // not a relocation word; the cursor stays
+    switch (relocRunKind(w)) {
+      case kRelocCodeRun:
+      case kRelocCodePointerRun:
+        base = codeBase;
+        break;
+      case kRelocDataRun:
+        base = dataBase;
+        break;
+      default:
+        continue;  // not a relocation word; the cursor stays
     }
-    const uint32_t n = (w & 0x01FFu) + 1;
+    const uint32_t n = relocRunWords(w);
     if (cursor + 4ull * n > dataLength) {
       *why = "relocation word " + std::to_string(i) + " relocates past the end of the data image";
       return false;

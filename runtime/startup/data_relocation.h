@@ -1,6 +1,6 @@
-// The data relocation list: little-endian u16 words that say which 32-bit
-// words of the data image hold offsets to be made absolute by adding the code
-// base or the data base. Portable: bases are 32-bit addresses.
+// The data relocation list: words that say which 32-bit words of the data
+// image hold offsets to be made absolute by adding the code base or the data
+// base (tools/sdk/image_format.h). Portable: bases are 32-bit addresses.
 #pragma once
 #include <cstdint>
 #include <string>

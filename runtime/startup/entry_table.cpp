@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/core/entry_points.h"
 #include "runtime/base/case_fold.h"
+#include "runtime/core/entry_points.h"
 
 namespace quil {
 

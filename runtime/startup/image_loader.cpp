@@ -5,17 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/base/byte_order.h"
-#include "runtime/core/call_compiled.h"
 #include "data_relocation.h"
-#include "runtime/core/failed_assertion.h"
 #include "image_reader.h"
 #include "link_targets.h"
 #include "linker.h"
 #include "load_failure.h"
+#include "resource_store.h"
+#include "runtime/base/byte_order.h"
+#include "runtime/core/call_compiled.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/message_box.h"
 #include "runtime/core/process_state.h"
-#include "resource_store.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -25,9 +26,9 @@ namespace {
 // list until start-up has installed the plug-ins.
 Linker* gLinker = nullptr;
 
-// The "PICKLE" resource: where the overlay and the resource store begin in
-// this executable. "PICK", an offset of 0 or no resource at all mean the
-// development layout.
+// The PICKLE resource: where the overlay and the resource store begin in
+// this executable. The unpatched marker, an overlay offset of 0 or no
+// resource at all mean the development layout.
 struct PickleInfo {
   uint32_t overlayOffset = 0;
   uint32_t resourceStoreOffset = 0;
@@ -35,12 +36,14 @@ struct PickleInfo {
 
 PickleInfo readPickle() {
   PickleInfo info;
-  HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(101), "PICKLE");
+  HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(kPickleResourceId), kPickleResourceType);
   HGLOBAL handle = res ? LoadResource(nullptr, res) : nullptr;
   const auto* bytes = handle ? static_cast<const uint8_t*>(LockResource(handle)) : nullptr;
-  if (!bytes || SizeofResource(nullptr, res) < 8 || std::memcmp(bytes, "PICK", 4) == 0) return info;
-  info.overlayOffset = readLE32(bytes);
-  if (info.overlayOffset != 0) info.resourceStoreOffset = readLE32(bytes + 4);
+  if (!bytes || SizeofResource(nullptr, res) < kPickleSize ||
+      std::memcmp(bytes + kPickleOverlayOffset, kPickleTag, kPickleTagLength) == 0)
+    return info;
+  info.overlayOffset = readLE32(bytes + kPickleOverlayOffset);
+  if (info.overlayOffset != 0) info.resourceStoreOffset = readLE32(bytes + kPickleStoreOffset);
   return info;
 }
 
@@ -64,9 +67,9 @@ bool loadImage(LoadedImage* blobs, std::string* failure) {
     setApplicationResourceStore(path, pickle.resourceStoreOffset);
   } else {
     if (!readDevelopmentFiles("", blobs, failure)) return false;
-    setApplicationResourceStore("data3.dat", 0);
+    setApplicationResourceStore(kResourceStoreFile, 0);
   }
-  if (blobs->dataLength < 8) {
+  if (blobs->dataLength < kDataHeaderSize) {
     *failure = damagedImageText("the data image has no header");
     return false;
   }
@@ -76,7 +79,7 @@ bool loadImage(LoadedImage* blobs, std::string* failure) {
   gLinker = new Linker(CodeImage{blobs->code, blobs->codeLength, codeBase});
   Win32LinkTargets targets;
   if (!gLinker->link(blobs->links.data(), uint32_t(blobs->links.size()), dataBase,
-                   blobs->dataLength, targets, failure))
+                     blobs->dataLength, targets, failure))
     return false;
 
   if (!applyDataRelocations(blobs->data, blobs->dataLength, blobs->relocations.data(),
@@ -87,7 +90,7 @@ bool loadImage(LoadedImage* blobs, std::string* failure) {
   blobs->relocations.clear();
   blobs->relocations.shrink_to_fit();
 
-  const uint32_t entry = readLE32(blobs->data);
+  const uint32_t entry = readLE32(blobs->data + kDataEntryRoutine);
   if (entry - codeBase >= blobs->codeLength) {
     *failure = damagedImageText("the entry routine lies outside the code image");
     return false;
@@ -102,8 +105,9 @@ void resolveDeferredLinks() {
   // Plug-in members are found through the plug-in host's registries once it
   // exists; until then none resolves, and each unresolved chain is reported
   // rather than left calling address 0 unannounced.
-  gLinker->resolveDeferred([](const std::string&) { return 0u; },
-                           [](const std::string&) { reportFailedAssertion(4, "RuntimeMain", 449); });
+  gLinker->resolveDeferred(
+      [](const std::string&) { return 0u; },
+      [](const std::string&) { reportFailedAssertion(AssertionSite::DeferredLinkUnresolved); });
 }
 
 bool loadAndRunApplication() {
@@ -119,7 +123,8 @@ bool loadAndRunApplication() {
   gProcess.dataLength = blobs.dataLength;
   blobs.keepForever();
 
-  const void* entry = reinterpret_cast<const void*>(uintptr_t(readLE32(gProcess.dataBase)));
+  const void* entry =
+      reinterpret_cast<const void*>(uintptr_t(readLE32(gProcess.dataBase + kDataEntryRoutine)));
   quilCallCompiled(entry, nullptr, 0);
   return true;
 }

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "runtime/base/byte_order.h"
 #include "load_failure.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -53,23 +54,19 @@ class FileHandle {
   HANDLE h_;
 };
 
-const char* const kBlobNames[4] = {"code1", "code2", "data1", "data2"};
-
-// Allocates the destination of blob `index` (0 code1, 1 code2, 2 data1,
-// 3 data2) and returns where to read it to.
-uint8_t* allocateBlob(LoadedImage* blobs, int index, uint32_t length) {
-  switch (index) {
-    case 0:
+// Allocates the destination of a blob and returns where to read it to.
+uint8_t* allocateBlob(LoadedImage* blobs, ImageBlob blob, uint32_t length) {
+  switch (blob) {
+    case kCode1Blob:
       // Linking patches the code in place, and then it runs.
-      blobs->code = static_cast<uint8_t*>(VirtualAlloc(nullptr, length ? length : 1,
-                                                       MEM_COMMIT | MEM_RESERVE,
-                                                       PAGE_EXECUTE_READWRITE));
+      blobs->code = static_cast<uint8_t*>(VirtualAlloc(
+          nullptr, length ? length : 1, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
       blobs->codeLength = length;
       return blobs->code;
-    case 1:
+    case kCode2Blob:
       blobs->links.resize(length);
       return blobs->links.data();
-    case 2:
+    case kData1Blob:
       blobs->data = static_cast<uint8_t*>(HeapAlloc(GetProcessHeap(), 0, length ? length : 1));
       blobs->dataLength = length;
       return blobs->data;
@@ -95,25 +92,25 @@ bool readOverlay(const std::string& path, uint32_t overlayOffset, LoadedImage* b
     return false;
   }
   uint64_t pos = overlayOffset;
-  for (int i = 0; i < 4; ++i) {
-    uint8_t word[4];
-    if (pos + 4 > size) {
+  for (uint32_t i = 0; i < kBlobCount; ++i) {
+    uint8_t word[kOverlayLengthSize];
+    if (pos + kOverlayLengthSize > size) {
       *failure = damagedImageText(std::string("the length of ") + kBlobNames[i] +
                                   " lies past the end of the file");
       return false;
     }
-    if (!file.seek(pos) || !file.read(word, 4)) {
+    if (!file.seek(pos) || !file.read(word, kOverlayLengthSize)) {
       *failure = unreadableImageText("the program file " + path + " could not be read");
       return false;
     }
     const uint32_t length = readLE32(word);
-    pos += 4;
+    pos += kOverlayLengthSize;
     if (length > size - pos) {
       *failure = damagedImageText(std::string("the length of ") + kBlobNames[i] +
                                   " runs past the end of the file");
       return false;
     }
-    uint8_t* dest = allocateBlob(blobs, i, length);
+    uint8_t* dest = allocateBlob(blobs, ImageBlob(i), length);
     if (!dest && length) {
       *failure = unreadableImageText("there is not enough memory to load it");
       return false;
@@ -130,8 +127,8 @@ bool readOverlay(const std::string& path, uint32_t overlayOffset, LoadedImage* b
 bool readDevelopmentFiles(const std::string& folder, LoadedImage* blobs, std::string* failure) {
   // The order of reading does not matter: nothing is applied before all four
   // are in memory.
-  for (int i : {0, 2, 1, 3}) {
-    const std::string name = std::string(kBlobNames[i]) + ".dat";
+  for (ImageBlob i : {kCode1Blob, kData1Blob, kCode2Blob, kData2Blob}) {
+    const std::string name = kBlobFiles[i];
     std::vector<uint8_t> bytes;
     if (!readWholeFile(folder.empty() ? name : folder + "\\" + name, &bytes)) {
       *failure = unreadableImageText("the file " + name + " could not be read");

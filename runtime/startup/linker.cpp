@@ -1,25 +1,16 @@
 #include "linker.h"
 
-#include "runtime/base/byte_order.h"
 #include "load_failure.h"
+#include "runtime/base/byte_order.h"
+#include "runtime/base/hex_text.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
 namespace {
 
-std::string hexOffset(uint32_t v) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s = "0x";
-  bool started = false;
-  for (int shift = 28; shift >= 0; shift -= 4) {
-    const unsigned d = (v >> shift) & 0xF;
-    if (d || started || shift == 0) {
-      s += digits[d];
-      started = true;
-    }
-  }
-  return s;
-}
+// Offsets in the failure texts: "0x1C".
+std::string hexOffset(uint32_t v) { return hexText(v, 1, HexCase::Upper); }
 
 }  // namespace
 
@@ -27,20 +18,20 @@ std::string hexOffset(uint32_t v) {
 // the displacement of a call instruction inside the code image, and no site
 // may be visited twice: that catches loops and chains that run into another.
 bool Linker::checkChain(uint32_t head, const std::string& name, std::string* failure) {
-  for (uint32_t site = head; site != 0;) {
+  for (uint32_t site = head; site != kChainEnd;) {
     if (site >= code_.length || code_.length - site < 4) {
       *failure = damagedImageText("a call site of " + name + " at code offset " + hexOffset(site) +
                                   " lies outside the code image");
       return false;
     }
-    if (code_.bytes[site - 1] != 0xE8) {
+    if (code_.bytes[site - 1] != kCallRel32) {
       *failure = damagedImageText("the call site of " + name + " at code offset " +
                                   hexOffset(site) + " is not a call instruction");
       return false;
     }
     if (claimed_[site]) {
-      *failure = damagedImageText("the call chain of " + name + " loops or meets another at code offset " +
-                                  hexOffset(site));
+      *failure = damagedImageText("the call chain of " + name +
+                                  " loops or meets another at code offset " + hexOffset(site));
       return false;
     }
     claimed_[site] = true;
@@ -50,7 +41,7 @@ bool Linker::checkChain(uint32_t head, const std::string& name, std::string* fai
 }
 
 void Linker::patchChain(uint32_t head, uint32_t target) {
-  for (uint32_t site = head; site != 0;) {
+  for (uint32_t site = head; site != kChainEnd;) {
     const uint32_t next = readLE32(code_.bytes + site);
     writeLE32(code_.bytes + site, target - (code_.base + site + 4));
     site = next;
@@ -62,12 +53,12 @@ bool Linker::link(const uint8_t* records, uint32_t length, uint32_t dataBase, ui
   uint32_t pos = 0;
   while (pos < length) {
     const uint8_t kind = records[pos];
-    if (kind == 0x02) {
-      if (length - pos < 5) {
+    if (kind == kLinkDataAddress) {
+      if (length - pos < kDataAddressRecordSize) {
         *failure = damagedImageText("the link record at " + hexOffset(pos) + " is cut short");
         return false;
       }
-      const uint32_t offset = readLE32(records + pos + 1);
+      const uint32_t offset = readLE32(records + pos + kLinkRecordWord);
       if (offset >= code_.length || code_.length - offset < 4 || claimed_[offset]) {
         *failure = damagedImageText("the data address at code offset " + hexOffset(offset) +
                                     (offset < code_.length && claimed_[offset]
@@ -83,27 +74,30 @@ bool Linker::link(const uint8_t* records, uint32_t length, uint32_t dataBase, ui
       }
       claimed_[offset] = true;
       writeLE32(word, readLE32(word) + dataBase);
-      pos += 5;
+      pos += kDataAddressRecordSize;
       continue;
     }
-    if (kind != 0x01) {
+    if (kind != kLinkSymbol) {
       ++pos;  // not a record: skipped
       continue;
     }
-    if (length - pos < 6 || length - pos - 6 < records[pos + 5]) {
+    if (length - pos < kLinkRecordName ||
+        length - pos - kLinkRecordName < records[pos + kLinkRecordNameLength]) {
       *failure = damagedImageText("the link record at " + hexOffset(pos) + " is cut short");
       return false;
     }
-    const uint32_t head = readLE32(records + pos + 1);
-    const std::string name(reinterpret_cast<const char*>(records + pos + 6), records[pos + 5]);
-    pos += 6 + uint32_t(records[pos + 5]);
+    const uint32_t head = readLE32(records + pos + kLinkRecordWord);
+    const uint8_t nameLength = records[pos + kLinkRecordNameLength];
+    const std::string name(reinterpret_cast<const char*>(records + pos + kLinkRecordName),
+                           nameLength);
+    pos += kLinkRecordName + nameLength;
 
     if (!checkChain(head, name.empty() ? std::string("an unnamed routine") : name, failure))
       return false;
 
-    if (name.size() >= 2 && name[0] == '!' && name[1] == 'X') {
-      const std::string rest = name.substr(2);
-      const size_t bang = rest.find('!');
+    if (name.compare(0, kLibraryLinkPrefix.size(), kLibraryLinkPrefix) == 0) {
+      const std::string rest = name.substr(kLibraryLinkPrefix.size());
+      const size_t bang = rest.find(kLinkNameMark);
       if (bang == std::string::npos) {
         *failure = damagedImageText("the link record for " + name + " names no routine");
         return false;
@@ -113,7 +107,7 @@ bool Linker::link(const uint8_t* records, uint32_t length, uint32_t dataBase, ui
       uint32_t address = 0;
       if (!targets.libraryRoutine(library, routine, &address, failure)) return false;
       patchChain(head, address);
-    } else if (!name.empty() && name[0] == '!') {
+    } else if (!name.empty() && name[0] == kLinkNameMark) {
       deferred_.insert(deferred_.begin(), DeferredLink{name.substr(1), head});
     } else {
       // An unknown name is refused rather than leaving calls that jump

@@ -10,7 +10,8 @@ inline std::string missingLibraryText(const std::string& library) {
          " could not be found.";
 }
 
-inline std::string missingLibraryRoutineText(const std::string& routine, const std::string& library) {
+inline std::string missingLibraryRoutineText(const std::string& routine,
+                                             const std::string& library) {
   return "The application could not be loaded because the routine " + routine +
          " could not be found in the shared library " + library + ".";
 }

@@ -3,19 +3,19 @@
 #include <initializer_list>
 
 #include "cursor_item.h"
-#include "runtime/core/failed_assertion.h"
-#include "runtime/core/process_state.h"
 #include "runtime/core/class_table.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
+#include "runtime/core/process_state.h"
 #include "runtime/core/string_record.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
 namespace {
 
-// Reads the words of one item entry. With an application image loaded every
-// word must lie inside the data image: a damaged table is reported, not
-// followed.
+// Reads the words of one item entry. With an application image loaded every word
+// must lie inside the data image: a damaged table is reported, not followed.
 class ItemReader {
  public:
   explicit ItemReader(const uint32_t* p) : p_(p) {}
@@ -46,31 +46,31 @@ Object* itemObject(const char* cls, std::initializer_list<uint32_t> fields) {
   return o;
 }
 
-void damaged(int line) { reportFailedAssertion(3, "RuntimeMain", line); }
-
 Object* createItem(const uint32_t* entry, ApplicationState* state) {
   ItemReader in(entry);
   uint32_t kind = 0, a = 0, b = 0, c = 0, d = 0;
-  if (!in.word(&kind)) return damaged(__LINE__), nullptr;
+  if (!in.word(&kind))
+    return reportFailedAssertion(AssertionSite::ProjectItemKindUnreadable), nullptr;
   switch (kind) {
-    case 1:  // picture: the transparent word, then the picture data
+    case kItemPicture:  // the transparent word, then the picture data
       if (!in.word(&a)) break;
       return itemObject("Picture", {a, uint32_t(uintptr_t(entry + 2))});
-    case 2:  // menu bar description
+    case kItemMenuBar:
       if (!in.word(&a) || !ItemReader::inside(entry + 2, a)) break;
       state->menuBarDescription = reinterpret_cast<const uint8_t*>(entry + 2);
       state->menuBarLength = a;
       return nullptr;
-    case 3:
+    case kItemMovie:
       if (!in.word(&a)) break;
       return itemObject("Movie", {a});
-    case 4: {  // application settings
+    case kItemSettings: {
       if (!in.word(&a) || !in.word(&b) || !ItemReader::inside(entry + 3, b)) break;
-      if (!parseApplicationSettings(reinterpret_cast<const uint8_t*>(entry + 3), b, &state->settings))
-        damaged(__LINE__);
+      if (!parseApplicationSettings(reinterpret_cast<const uint8_t*>(entry + 3), b,
+                                    &state->settings))
+        reportFailedAssertion(AssertionSite::ApplicationSettingsDamaged);
       return nullptr;
     }
-    case 5: {  // a module-level object, stored into its data-image slot
+    case kItemModuleObject: {  // stored into its data-image slot
       if (!in.word(&a) || !in.word(&b)) break;
       auto** slot = reinterpret_cast<Object**>(uintptr_t(b));
       ClassRecord* cls = classAt(int32_t(a));
@@ -78,29 +78,29 @@ Object* createItem(const uint32_t* entry, ApplicationState* state) {
       *slot = newObject(cls);
       return nullptr;
     }
-    case 6: {  // sound: identifier and data; one field starts at -1
+    case kItemSound: {  // one field starts at -1
       if (!in.word(&a) || !in.word(&b)) break;
       return itemObject("Sound", {a, b, 0, uint32_t(-1)});
     }
-    case 7:
-    case 8:
-      // Identifiers of two item classes that no layer of this run-time uses.
+    case kItemUnused7:
+    case kItemUnused8:
+      // Nothing to create: no layer of this run-time has these classes.
       if (!in.word(&a)) break;
       return nullptr;
-    case 9:  // a cursor from the resource store
+    case kItemCursor:  // from the resource store
       if (!in.word(&a)) break;
       return itemObject("MouseCursor", {uint32_t(uintptr_t(loadCursorItem(int32_t(a))))});
-    case 10: {  // database: its file name and two words
+    case kItemDatabase: {  // its file name and two words
       if (!in.word(&a) || !in.word(&b) || !in.word(&c) || !in.word(&d)) break;
       const auto* text = reinterpret_cast<const char*>(uintptr_t(b));
       if (a && !ItemReader::inside(text, a)) break;
       return itemObject("Database", {uint32_t(uintptr_t(newString(text, int32_t(a)))), c, d});
     }
     default:
-      reportFailedAssertion(3, nullptr, 0);
+      reportFailedAssertion(AssertionSite::ProjectItemKindUnknown);
       return nullptr;
   }
-  damaged(__LINE__);
+  reportFailedAssertion(AssertionSite::ProjectItemDamaged);
   return nullptr;
 }
 
@@ -114,11 +114,11 @@ void createProjectItems(const uint32_t* items, ApplicationState* state) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t entry = 0;
     if (!table.word(&entry)) {
-      damaged(__LINE__);
+      reportFailedAssertion(AssertionSite::ProjectItemTableDamaged);
       return;
     }
-    state->items.push_back(entry ? createItem(reinterpret_cast<const uint32_t*>(uintptr_t(entry)), state)
-                                 : nullptr);
+    state->items.push_back(
+        entry ? createItem(reinterpret_cast<const uint32_t*>(uintptr_t(entry)), state) : nullptr);
   }
 }
 

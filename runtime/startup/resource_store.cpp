@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -24,7 +25,7 @@ bool ResourceStore::readBE32At(uint64_t pos, uint32_t* value) {
 }
 
 bool ResourceStore::lookup(int32_t item, HANDLE* file, uint32_t* position) {
-  if (item <= 0 || offset_ == kResourceStoreAbsent) return false;
+  if (item <= 0 || offset_ == kNoResourceStore) return false;
   if (file_ == INVALID_HANDLE_VALUE) {
     file_ = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -34,10 +35,11 @@ bool ResourceStore::lookup(int32_t item, HANDLE* file, uint32_t* position) {
     fileSize_ = uint64_t(size.QuadPart);
   }
   uint32_t count = 0, itemOffset = 0;
-  if (!readBE32At(offset_, &count) || count < uint32_t(item)) return false;
-  if (!readBE32At(uint64_t(offset_) + 4ull * uint32_t(item), &itemOffset)) return false;
+  if (!readBE32At(uint64_t(offset_) + kStoreItemCount, &count) || count < uint32_t(item))
+    return false;
+  if (!readBE32At(uint64_t(offset_) + storeItemOffsetAt(uint32_t(item)), &itemOffset)) return false;
   // 64-bit sums: a damaged table must not wrap around to a plausible position.
-  const uint64_t at = uint64_t(offset_) + 4ull * count + itemOffset + 4;
+  const uint64_t at = uint64_t(offset_) + storeTableSize(count) + itemOffset;
   if (at > fileSize_ || at > 0xFFFFFFFFull) return false;
   *file = file_;
   *position = uint32_t(at);

@@ -1,6 +1,7 @@
 // The resource store: pictures, cursors and movies that the application
-// refers to by item number, read on demand. It lies inside the executable at
-// a recorded offset, or in "data3.dat" in the development layout.
+// refers to by item number, read on demand (its layout is in
+// tools/sdk/image_format.h). It lies inside the executable at a recorded
+// offset, or in its own file in the development layout.
 #pragma once
 #include <windows.h>
 
@@ -9,9 +10,7 @@
 
 namespace quil {
 
-// The offset that marks an application without a resource store.
-constexpr uint32_t kResourceStoreAbsent = 0xFFFFFFFF;
-
+// A store at `offset` of the file at `path`; kNoResourceStore for none.
 class ResourceStore {
  public:
   ResourceStore(std::string path, uint32_t offset) : path_(std::move(path)), offset_(offset) {}

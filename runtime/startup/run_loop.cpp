@@ -6,11 +6,11 @@
 
 #include "runtime/core/application_state.h"
 #include "runtime/core/entry_points.h"
-#include "runtime/core/owned_resources.h"
-#include "runtime/core/loop_services.h"
-#include "runtime/core/periodic_tasks.h"
 #include "runtime/core/events.h"
+#include "runtime/core/loop_services.h"
 #include "runtime/core/object_model.h"
+#include "runtime/core/owned_resources.h"
+#include "runtime/core/periodic_tasks.h"
 
 namespace quil {
 
@@ -25,23 +25,40 @@ bool frameExists() { return windowLayerHooks().frameExists && windowLayerHooks()
 // Takes one message: without waiting while periodic tasks exist, but
 // instead of spinning it sleeps until the next task is due or a message
 // arrives. Returns false when there was none; sets *quit on WM_QUIT.
+bool pollingMouse() {
+  return windowLayerHooks().wantsMousePolling && windowLayerHooks().wantsMousePolling();
+}
+
+void trackMouse() {
+  if (windowLayerHooks().trackMouse) windowLayerHooks().trackMouse();
+}
+
+bool peek(MSG* msg, bool* quit) {
+  if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg->message == WM_QUIT) *quit = true;
+  return !*quit;
+}
+
+// Takes one message: without waiting while periodic tasks exist or the
+// window layer tracks the mouse, but instead of spinning it sleeps until the
+// next task or mouse poll is due or a message arrives. Returns false when
+// there was none; sets *quit on WM_QUIT.
 bool takeMessage(MSG* msg, bool* quit) {
   PeriodicTasks& tasks = runLoopTasks();
   // With no window and no frame this pass ends the loop (step 6): waiting
   // for a message first would wait for ever.
-  if (!frameExists() && !windowOpen()) {
-    if (!PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) return false;
-    if (msg->message == WM_QUIT) *quit = true;
-    return !*quit;
-  }
-  if (!tasks.empty()) {
-    if (PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg->message == WM_QUIT) *quit = true;
-      return !*quit;
+  if (!frameExists() && !windowOpen()) return peek(msg, quit);
+  const bool polling = pollingMouse();
+  if (polling || !tasks.empty()) {
+    if (polling) trackMouse();
+    if (peek(msg, quit) || *quit) return !*quit;
+    uint32_t wait = polling ? 20 : 0xFFFFFFFF;
+    if (!tasks.empty()) {
+      const uint32_t units = tasks.unitsUntilNextDue();
+      if (units == 0) return false;
+      if (units * 16 < wait) wait = units * 16;
     }
-    const uint32_t units = tasks.unitsUntilNextDue();
-    if (units > 0)
-      MsgWaitForMultipleObjectsEx(0, nullptr, units * 16, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     return false;
   }
   if (GetMessageA(msg, nullptr, 0, 0) <= 0) {

@@ -7,21 +7,21 @@
 
 #include <cstring>
 
-#include "runtime/core/application_state.h"
 #include "command_line.h"
+#include "image_loader.h"
+#include "project_items.h"
+#include "runtime/core/application_state.h"
+#include "runtime/core/class_registry.h"
+#include "runtime/core/class_table.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/events.h"
 #include "runtime/core/exception_unwinder.h"
 #include "runtime/core/failed_assertion.h"
-#include "image_loader.h"
-#include "runtime/core/process_state.h"
-#include "project_items.h"
-#include "runtime/core/class_registry.h"
-#include "runtime/objects/language_classes.h"
-#include "runtime/core/class_table.h"
-#include "runtime/core/events.h"
-#include "runtime/objects/builtins/global_objects.h"
 #include "runtime/core/object_model.h"
-#include "ui/window_classes.h"
+#include "runtime/core/process_state.h"
+#include "runtime/objects/builtins/global_objects.h"
+#include "runtime/objects/language_classes.h"
+#include "ui/window_layer.h"
 
 namespace quil {
 
@@ -43,7 +43,9 @@ ClassRecord* findApplicationClass() {
   return found;
 }
 
-const EventDecl* applicationEvent(const char* name) { return eventDeclaration("Application", name); }
+const EventDecl* applicationEvent(const char* name) {
+  return eventDeclaration("Application", name);
+}
 
 // A FolderItem carrying a path, for OpenDocument. Files and folders come
 // with their own layer; until then the path string is the item's first field.
@@ -62,7 +64,7 @@ extern "C" {
 
 void __cdecl RuntimeInit(const void* description) {
   gApplication.startTicks = GetTickCount() / 60;
-  registerWindowClasses();
+  startWindowLayer();
   OleInitialize(nullptr);
   registerLanguageClasses();
   // Plug-ins are installed here once the plug-in host exists.
@@ -101,7 +103,9 @@ void __cdecl RuntimeInit(const void* description) {
   if (gApplication.settings.multipleDocument) fireEvent(app, applicationEvent("Activate"));
 }
 
-void __cdecl ApplicationNewDocument(Object* app) { fireEvent(app, applicationEvent("NewDocument")); }
+void __cdecl ApplicationNewDocument(Object* app) {
+  fireEvent(app, applicationEvent("NewDocument"));
+}
 
 void __cdecl ApplicationOpenDocument(Object* app, Object* item) {
   fireEvent(app, applicationEvent("OpenDocument"), {uint32_t(uintptr_t(item))});

@@ -2,9 +2,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "runtime/core/block_allocator.h"
 #include "command_line.h"
 #include "image_loader.h"
+#include "runtime/core/block_allocator.h"
 #include "runtime/core/process_state.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {

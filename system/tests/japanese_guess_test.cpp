@@ -2,9 +2,9 @@
 // ambiguous ones, and sequences cut off by the end of the text.
 #include <gtest/gtest.h>
 
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 #include "system/japanese_encoding_guess.h"
 #include "text_encoding_test_support.h"
 

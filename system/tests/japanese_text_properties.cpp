@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/base/hex_text.h"
 #include "system/japanese_conversion.h"
 #include "system/japanese_encoding_guess.h"
 
@@ -12,17 +13,6 @@ namespace {
 std::string run(std::string (*convert)(const uint8_t*, size_t), const std::string& text) {
   std::vector<uint8_t> exact(text.begin(), text.end());
   return convert(exact.data(), exact.size());
-}
-
-std::string hex(const std::string& s) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
 }
 }  // namespace
 
@@ -57,30 +47,31 @@ std::string checkJapaneseTextProperties(const uint8_t* data, size_t n) {
 
   // Any bytes: every converter finishes within its bound and reads no byte
   // past the text (the sanitizer watches); the guess likewise.
-  if (run(eucJpToShiftJis, text).size() > n) return "EUC-JP -> Shift-JIS grew: " + hex(text);
+  if (run(eucJpToShiftJis, text).size() > n) return "EUC-JP -> Shift-JIS grew: " + hexBytes(text);
   if (run(iso2022JpToShiftJis, text).size() > n)
-    return "ISO-2022-JP -> Shift-JIS grew: " + hex(text);
-  if (run(shiftJisToEucJp, text).size() > 2 * n) return "Shift-JIS -> EUC-JP overran: " + hex(text);
+    return "ISO-2022-JP -> Shift-JIS grew: " + hexBytes(text);
+  if (run(shiftJisToEucJp, text).size() > 2 * n)
+    return "Shift-JIS -> EUC-JP overran: " + hexBytes(text);
   const std::string iso = run(shiftJisToIso2022Jp, text);
-  if (iso.size() > 4 * n + 3) return "Shift-JIS -> ISO-2022-JP overran: " + hex(text);
+  if (iso.size() > 4 * n + 3) return "Shift-JIS -> ISO-2022-JP overran: " + hexBytes(text);
   {
     std::vector<uint8_t> exact(text.begin(), text.end());
     const int32_t base = guessJapaneseBase(exact.data(), exact.size());
     if (base != 0 && base != kIso2022JpBase && base != kEucJpBase && base != kShiftJisBase)
-      return "guess gave an unknown base: " + hex(text);
+      return "guess gave an unknown base: " + hexBytes(text);
   }
 
   // Without escape bytes of its own, any Shift-JIS text survives the trip
   // through ISO-2022-JP byte for byte, malformed pairs included.
   if (text.find('\x1B') == std::string::npos && run(iso2022JpToShiftJis, iso) != text)
-    return "ISO-2022-JP round trip changed: " + hex(text);
+    return "ISO-2022-JP round trip changed: " + hexBytes(text);
 
   // Well-formed Shift-JIS survives both trips.
   const std::string sjis = wellFormedShiftJis(data, n);
   if (run(eucJpToShiftJis, run(shiftJisToEucJp, sjis)) != sjis)
-    return "EUC-JP round trip changed: " + hex(sjis);
+    return "EUC-JP round trip changed: " + hexBytes(sjis);
   if (run(iso2022JpToShiftJis, run(shiftJisToIso2022Jp, sjis)) != sjis)
-    return "ISO-2022-JP round trip changed: " + hex(sjis);
+    return "ISO-2022-JP round trip changed: " + hexBytes(sjis);
   return "";
 }
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 #include "system/japanese_conversion.h"
 #include "text_encoding_test_support.h"
 

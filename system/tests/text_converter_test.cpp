@@ -5,9 +5,10 @@
 // Japanese converters. Every table gives back all it allocates.
 #include <gtest/gtest.h>
 
-#include "runtime/core/object_model.h"
+#include "runtime/base/hex_text.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 #include "system/encoding_code_pages.h"
 #include "system/text_encoding_objects.h"
 #include "text_encoding_test_support.h"
@@ -16,7 +17,6 @@ namespace quil {
 namespace {
 
 using testing::bytes;
-using testing::hexOf;
 
 class TextConverter : public ::testing::Test {
  protected:
@@ -38,11 +38,11 @@ TEST_F(TextConverter, EncodingNumbersToCodePages) {
     int32_t base, format, codePage;
   };
   const Case cases[] = {
-      {0, 0, 10000},   {35, 0, 10081},  {37, 0, 10079},     {518, 0, 708},     {1024, 0, 437},
-      {1041, 0, 851},  {1056, 0, 932},  {1059, 0, 950},     {1280, 0, 1252},   {1288, 0, 1258},
-      {1296, 0, 1361}, {1536, 0, 1252}, {1585, 0, 936},     {2080, 0, 900001}, {2336, 0, 900000},
-      {2561, 0, 932},  {3073, 0, 37},   {3074, 0, 37},      {256, 0, 1200},    {257, 1, 65000},
-      {259, 2, 65001}, {256, 3, 0},     {1280, 7, 1252},    {1055, 0, 0},      {-1, 0, 0},
+      {0, 0, 10000},   {35, 0, 10081},  {37, 0, 10079},  {518, 0, 708},     {1024, 0, 437},
+      {1041, 0, 851},  {1056, 0, 932},  {1059, 0, 950},  {1280, 0, 1252},   {1288, 0, 1258},
+      {1296, 0, 1361}, {1536, 0, 1252}, {1585, 0, 936},  {2080, 0, 900001}, {2336, 0, 900000},
+      {2561, 0, 932},  {3073, 0, 37},   {3074, 0, 37},   {256, 0, 1200},    {257, 1, 65000},
+      {259, 2, 65001}, {256, 3, 0},     {1280, 7, 1252}, {1055, 0, 0},      {-1, 0, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(codePageForEncoding(c.base, c.format), c.codePage) << c.base << '/' << c.format;
@@ -102,7 +102,7 @@ std::string converted(Encoding from, Encoding to, const std::string& text) {
   if (!converter) return "no converter";
   String* in = testing::newStringOf(text);
   String* out = textConverterConvert(converter, in);
-  const std::string result = out ? hexOf(testing::bytesOf(out)) : "nil";
+  const std::string result = out ? hexBytes(testing::bytesOf(out)) : "nil";
   unlockString(out);
   unlockString(in);
   RuntimeUnlockObject(converter);
@@ -142,7 +142,7 @@ TEST_F(TextConverter, ConversionsThroughCodePages) {
       {"unknown to itself copies", {5000, 0}, {5000, 0}, "01 FF", "01 FF"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(converted(c.from, c.to, bytes(c.in)), hexOf(bytes(c.out))) << c.what;
+    EXPECT_EQ(converted(c.from, c.to, bytes(c.in)), hexBytes(bytes(c.out))) << c.what;
 }
 
 TEST_F(TextConverter, OneCodePageHandsBackTheSameString) {

@@ -4,10 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/core/class_registry.h"
-#include "runtime/objects/language_classes.h"
+#include "runtime/base/hex_text.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/objects/language_classes.h"
 
 namespace quil::testing {
 
@@ -34,17 +35,6 @@ std::string bytes(const char* notation) {
   return out;
 }
 
-std::string hexOf(const std::string& s) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
 std::string readReferenceFile(const char* name) {
   std::ifstream in(name, std::ios::binary);
   std::ostringstream all;
@@ -59,7 +49,7 @@ std::string firstDifferentLine(const std::string& actual, const std::string& exp
     if (actual[i] == '\n') start = i + 1, ++line;
   auto lineAt = [start](const std::string& s) {
     const size_t end = s.find('\n', start);
-    return hexOf(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    return hexBytes(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
   };
   return "line " + std::to_string(line) + ": got [" + lineAt(actual) + "], expected [" +
          lineAt(expected) + "]";
@@ -67,7 +57,9 @@ std::string firstDifferentLine(const std::string& actual, const std::string& exp
 
 StringRecord* newStringOf(const std::string& s) { return newString(s.data(), int32_t(s.size())); }
 
-std::string bytesOf(const StringRecord* s) { return std::string(cText(s), size_t(stringLength(s))); }
+std::string bytesOf(const StringRecord* s) {
+  return std::string(cText(s), size_t(stringLength(s)));
+}
 
 void initTextEncodingTests() {
   initBlockAllocator();

@@ -12,22 +12,19 @@ namespace quil::testing {
 // ASCII between single quotes.
 std::string bytes(const char* notation);
 
-// "1B 24 42 24 22" for display in failures.
-std::string hexOf(const std::string& s);
-
 // A file of the reference folder (the test's working directory), whole.
 std::string readReferenceFile(const char* name);
 
-// "" when equal; otherwise where two texts of lines first differ, in hex.
+// "" when equal; otherwise where two texts of lines first differ, in hex
+// (hexBytes).
 std::string firstDifferentLine(const std::string& actual, const std::string& expected);
 
 StringRecord* newStringOf(const std::string& s);
 // The bytes of a string record ("" for nil).
 std::string bytesOf(const StringRecord* s);
 
-// Sets up the block allocator and the built-in classes, and counts failed-assertion reports (a raise
-// is reported that way in a process without compiled code) instead of
-// showing them.
+// Sets up the block allocator and the built-in classes, and counts failed-assertion reports (a
+// raise is reported that way in a process without compiled code) instead of showing them.
 void initTextEncodingTests();
 int failedAssertionCount();
 

@@ -21,8 +21,10 @@ void removeTree(const std::string& folder) {
       const std::string name = fd.cFileName;
       if (name == "." || name == "..") continue;
       const std::string path = folder + "\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) removeTree(path);
-      else DeleteFileA(path.c_str());
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        removeTree(path);
+      else
+        DeleteFileA(path.c_str());
     } while (FindNextFileA(h, &fd));
     FindClose(h);
   }
@@ -56,7 +58,8 @@ bool fileExists(const std::string& path) {
 }
 
 Bytes readBytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
   Bytes bytes(GetFileSize(h, nullptr));
   DWORD got = 0;

@@ -44,7 +44,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   mode.erase(mode.find_last_not_of(' ') + 1);
 
   if (mode == "assert") {
-    quil::reportFailedAssertion(4, "RuntimeMain", 449);
+    quil::reportFailedAssertion(quil::AssertionSite::DeferredLinkUnresolved);
   } else if (mode == "oom-small" || mode == "oom-large") {
     quil::addOutOfMemoryHook(noteHook);
     quil::setBlockAllocatorSystemHeap(quil::SystemHeap{refuse, releaseNothing, nullptr});

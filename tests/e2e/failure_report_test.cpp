@@ -10,7 +10,9 @@
 namespace quil::testing {
 namespace {
 
-std::string probe(const std::string& mode) { return "\"" + e2ePath("failure_probe.exe") + "\" " + mode; }
+std::string probe(const std::string& mode) {
+  return "\"" + e2ePath("failure_probe.exe") + "\" " + mode;
+}
 
 std::string runFolder(const std::string& what) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -54,7 +56,8 @@ TEST(FailureReports, RunningOutOfMemoryGivesBackTheReserveSaysSoAndQuits) {
     EXPECT_EQ(run.exitCode, 0u) << mode;
     ASSERT_EQ(run.boxes.size(), 1u) << mode;
     EXPECT_EQ(run.boxes[0].caption, "Message") << mode;
-    EXPECT_EQ(run.boxes[0].text, "This application has run out of memory and must quit now.") << mode;
+    EXPECT_EQ(run.boxes[0].text, "This application has run out of memory and must quit now.")
+        << mode;
     EXPECT_EQ(readText(folder + "\\hook.txt"), "reserve released") << mode;
     EXPECT_FALSE(fileExists(folder + "\\continued.txt")) << mode << ": the allocation returned";
   }

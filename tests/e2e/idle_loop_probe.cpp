@@ -12,8 +12,8 @@
 
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
-#include "runtime/core/periodic_tasks.h"
 #include "runtime/core/loop_services.h"
+#include "runtime/core/periodic_tasks.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   const DWORD seconds = DWORD(std::atoi(commandLine));

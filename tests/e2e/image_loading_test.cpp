@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "e2e_support.h"
-#include "tools/packer/image_writer.h"
+#include "runtime/base/hex_text.h"
 #include "tests/driver/program_driver.h"
+#include "tools/packer/image_writer.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil::testing {
 namespace {
@@ -16,13 +18,14 @@ enum class Layout { Executable, Files, FilesWithoutPickle };
 
 const char* layoutName(Layout l) {
   switch (l) {
-    case Layout::Executable: return "executable";
-    case Layout::Files: return "files";
-    default: return "files-without-pickle";
+    case Layout::Executable:
+      return "executable";
+    case Layout::Files:
+      return "files";
+    default:
+      return "files-without-pickle";
   }
 }
-
-const char* const kBlobFiles[4] = {"code1.dat", "code2.dat", "data1.dat", "data2.dat"};
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -41,10 +44,8 @@ std::string layOut(const std::string& app, Layout layout, const std::string& fol
 
 ImageBlobs readBlobs(const std::string& app) {
   ImageBlobs b;
-  b.code1 = readBytes(e2ePath(app + "\\code1.dat"));
-  b.code2 = readBytes(e2ePath(app + "\\code2.dat"));
-  b.data1 = readBytes(e2ePath(app + "\\data1.dat"));
-  b.data2 = readBytes(e2ePath(app + "\\data2.dat"));
+  for (uint32_t i = 0; i < kBlobCount; ++i)
+    blobOf(b, ImageBlob(i)) = readBytes(e2ePath(app + "\\" + kBlobFiles[i]));
   return b;
 }
 
@@ -58,8 +59,8 @@ std::string layOutBlobs(const ImageBlobs& b, Layout layout, const std::string& f
     writeBytes(folder + "\\app.exe", exe);
     return quoted(folder + "\\app.exe");
   }
-  const Bytes* blobs[4] = {&b.code1, &b.code2, &b.data1, &b.data2};
-  for (int i = 0; i < 4; ++i) writeBytes(folder + "\\" + kBlobFiles[i], *blobs[i]);
+  for (uint32_t i = 0; i < kBlobCount; ++i)
+    writeBytes(folder + "\\" + kBlobFiles[i], blobOf(b, ImageBlob(i)));
   copyInto(e2ePath("quilrun.exe"), folder);
   return quoted(folder + "\\quilrun.exe");
 }
@@ -72,11 +73,8 @@ std::string testName() {
   return n;
 }
 
-std::string hex(uint32_t v) {
-  char buf[16];
-  wsprintfA(buf, "0x%X", v);
-  return buf;
-}
+// Offsets as the loader's failure texts write them.
+std::string hex(uint32_t v) { return hexText(v, 1, HexCase::Upper); }
 
 const Layout kAllLayouts[] = {Layout::Executable, Layout::Files, Layout::FilesWithoutPickle};
 
@@ -133,7 +131,8 @@ TEST(ImageLoading, LinkFailuresShowTheirTextAndRunNothing) {
   for (const Case& c : cases) {
     for (Layout layout : {Layout::Executable, Layout::Files}) {
       const std::string what = std::string(c.app) + " as " + layoutName(layout);
-      const std::string folder = freshRunFolder(testName() + "-" + c.app + "-" + layoutName(layout));
+      const std::string folder =
+          freshRunFolder(testName() + "-" + c.app + "-" + layoutName(layout));
       expectRefused(layOut(c.app, layout, folder), folder, c.text, what);
     }
   }
@@ -159,21 +158,22 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
   } cases[] = {
       {"data image without header",
        [](ImageBlobs& b) {
-         b.data1.resize(7);
+         b.data1.resize(kDataHeaderSize - 1);
          b.data2.clear();
          return kDamaged + "the data image has no header.";
        }},
       {"relocation run past the data image",
        [](ImageBlobs& b) {
          const size_t index = b.data2.size() / 2;
-         appendU16LE(b.data2, 0x41FF);
+         appendLE16(b.data2, relocRunWord(kRelocCodeRun, kRelocMaxRun));
          return kDamaged + "relocation word " + std::to_string(index) +
                 " relocates past the end of the data image.";
        }},
       {"relocation skip past the data image",
        [](ImageBlobs& b) {
-         const size_t index = b.data2.size() / 2 + b.data1.size() / 4096;
-         for (size_t i = 0; i <= b.data1.size() / 4096; ++i) appendU16LE(b.data2, 0x8FFF);
+         const size_t index = b.data2.size() / 2 + b.data1.size() / kRelocMaxSkip;
+         for (size_t i = 0; i <= b.data1.size() / kRelocMaxSkip; ++i)
+           appendLE16(b.data2, relocSkipWord(kRelocMaxSkip));
          return kDamaged + "relocation word " + std::to_string(index) +
                 " skips past the end of the data image.";
        }},
@@ -188,8 +188,8 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
       {"call chain that loops",
        [](ImageBlobs& b) {
          const uint32_t site = uint32_t(b.code1.size()) + 1;
-         b.code1.push_back(0xE8);
-         appendU32LE(b.code1, site);  // the site names itself as the next one
+         b.code1.push_back(kCallRel32);
+         appendLE32(b.code1, site);  // the site names itself as the next one
          std::string error;
          appendSymbolLink(b.code2, "BitwiseOr", site, error);
          return kDamaged + "the call chain of BitwiseOr loops or meets another at code offset " +
@@ -199,7 +199,7 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
        [](ImageBlobs& b) {
          const uint32_t site = uint32_t(b.code1.size()) + 1;
          b.code1.push_back(0x90);
-         appendU32LE(b.code1, 0);
+         appendLE32(b.code1, 0);
          std::string error;
          appendSymbolLink(b.code2, "BitwiseAnd", site, error);
          return kDamaged + "the call site of BitwiseAnd at code offset " + hex(site) +
@@ -214,7 +214,7 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
        }},
       {"entry routine outside the code image",
        [](ImageBlobs& b) {
-         writeU32LE(b.data1.data(), uint32_t(b.code1.size()));
+         writeLE32(b.data1.data() + kDataEntryRoutine, uint32_t(b.code1.size()));
          return kDamaged + "the entry routine lies outside the code image.";
        }},
   };
@@ -223,7 +223,8 @@ TEST(ImageLoading, DamagedImagesAreRefusedWithTheReason) {
       ImageBlobs blobs = readBlobs("marker");
       ASSERT_FALSE(blobs.code1.empty());
       const std::string text = c.damage(blobs);
-      const std::string folder = freshRunFolder(testName() + "-" + std::to_string(&c - cases) + "-" + layoutName(layout));
+      const std::string folder =
+          freshRunFolder(testName() + "-" + std::to_string(&c - cases) + "-" + layoutName(layout));
       expectRefused(layOutBlobs(blobs, layout, folder), folder, text,
                     std::string(c.what) + " as " + layoutName(layout));
     }
@@ -234,10 +235,13 @@ TEST(ImageLoading, UnreadableOrCutShortContainersAreRefused) {
   const ImageBlobs blobs = readBlobs("marker");
   Bytes exe;
   std::string error;
-  ASSERT_TRUE(buildExecutable(readBytes(e2ePath("quilrun.exe")), blobs, nullptr, exe, error)) << error;
-  const size_t overlayStart = exe.size() - (16 + blobs.code1.size() + blobs.code2.size() +
-                                            blobs.data1.size() + blobs.data2.size());
-  const size_t data1Length = overlayStart + 8 + blobs.code1.size() + blobs.code2.size();
+  ASSERT_TRUE(buildExecutable(readBytes(e2ePath("quilrun.exe")), blobs, nullptr, exe, error))
+      << error;
+  const size_t overlayStart =
+      exe.size() - (kBlobCount * kOverlayLengthSize + blobs.code1.size() + blobs.code2.size() +
+                    blobs.data1.size() + blobs.data2.size());
+  const size_t data1Length =
+      overlayStart + 2 * kOverlayLengthSize + blobs.code1.size() + blobs.code2.size();
 
   struct Case {
     const char* what;
@@ -246,7 +250,8 @@ TEST(ImageLoading, UnreadableOrCutShortContainersAreRefused) {
   } cases[] = {
       {"overlay cut inside data1",
        [&](const std::string& folder) {
-         Bytes cut(exe.begin(), exe.begin() + data1Length + 4 + blobs.data1.size() / 2);
+         Bytes cut(exe.begin(),
+                   exe.begin() + data1Length + kOverlayLengthSize + blobs.data1.size() / 2);
          writeBytes(folder + "\\app.exe", cut);
          return quoted(folder + "\\app.exe");
        },
@@ -269,8 +274,8 @@ TEST(ImageLoading, UnreadableOrCutShortContainersAreRefused) {
        kDamaged + "the length of code1 lies past the end of the file."},
       {"development layout without code2.dat",
        [&](const std::string& folder) {
-         for (const char* f : {"code1.dat", "data1.dat", "data2.dat"})
-           copyInto(e2ePath(std::string("marker\\") + f), folder);
+         for (ImageBlob blob : {kCode1Blob, kData1Blob, kData2Blob})
+           copyInto(e2ePath(std::string("marker\\") + kBlobFiles[blob]), folder);
          copyInto(e2ePath("quilrun.exe"), folder);
          return quoted(folder + "\\quilrun.exe");
        },

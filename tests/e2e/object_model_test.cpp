@@ -19,33 +19,36 @@ TEST(ObjectModelApplication, ClassesFromTheDataImageBehave) {
   const std::string dumpLine = "dump memory ";
   const size_t at = result.find(dumpLine);
   ASSERT_NE(at, std::string::npos) << result;
-  const std::string memory = result.substr(at + dumpLine.size(),
-                                           result.find(' ', at + dumpLine.size()) - at - dumpLine.size());
+  const std::string memory = result.substr(
+      at + dumpLine.size(), result.find(' ', at + dumpLine.size()) - at - dumpLine.size());
   EXPECT_EQ(result,
             "init A\r\n"
             "init B\r\n"
             "isa C B A Shape Exception: 1 1 1 1 0\r\n"
             "nil isa: 0\r\n"
-            "virtual: 7 2\r\n"       // C's own table repeats B's slots
-            "interface: 1 2\r\n"     // A's table: the first class that lists Shape
-            "hook: 5\r\n"            // B's hook hides A's
-            "dump memory " + memory + " objects 2\r\n"  // C and the application object
-            "init A\r\n"
-            "init A\r\n"
-            "init B\r\n"
-            "release outer\r\n"
-            "fini A\r\n"
-            "fini A returns\r\n"     // the held B waits for this finalizer
-            "fini B\r\n"
-            "fini A\r\n"
-            "fini A returns\r\n"
-            "release c\r\n"
-            "fini B\r\n"
-            "fini A\r\n"
-            "fini A returns\r\n"
-            "balance: objects 0 memory 0\r\n");
+            "virtual: 7 2\r\n"    // C's own table repeats B's slots
+            "interface: 1 2\r\n"  // A's table: the first class that lists Shape
+            "hook: 5\r\n"         // B's hook hides A's
+            "dump memory " +
+                memory +
+                " objects 2\r\n"  // C and the application object
+                "init A\r\n"
+                "init A\r\n"
+                "init B\r\n"
+                "release outer\r\n"
+                "fini A\r\n"
+                "fini A returns\r\n"  // the held B waits for this finalizer
+                "fini B\r\n"
+                "fini A\r\n"
+                "fini A returns\r\n"
+                "release c\r\n"
+                "fini B\r\n"
+                "fini A\r\n"
+                "fini A returns\r\n"
+                "balance: objects 0 memory 0\r\n");
   // Newest first; the anonymous class shows its superclass's name.
-  EXPECT_EQ(readText(folder + "\\dump.txt"), memory + " used in heap1\r2 objects\rB\rApplication\r");
+  EXPECT_EQ(readText(folder + "\\dump.txt"),
+            memory + " used in heap1\r2 objects\rB\rApplication\r");
 }
 
 TEST(ObjectModelApplication, ADamagedClassDescriptionIsReportedAndSkipped) {

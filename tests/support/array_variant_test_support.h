@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/block_allocator.h"
 #include "runtime/core/class_registry.h"
-#include "runtime/objects/language_classes.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/block_allocator.h"
-#include "runtime/core/failed_assertion.h"
+#include "runtime/objects/language_classes.h"
 
 namespace quil::testing {
 
@@ -55,7 +55,9 @@ class Str {
   StringRecord* p_;
 };
 
-inline std::string textOf(const StringRecord* s) { return std::string(cText(s), size_t(stringLength(s))); }
+inline std::string textOf(const StringRecord* s) {
+  return std::string(cText(s), size_t(stringLength(s)));
+}
 
 // Takes a string reference the caller was handed and gives its text.
 inline std::string takeText(StringRecord* s) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/string_record.h"
 
 namespace quil::testing {
 

@@ -11,14 +11,14 @@
 namespace quil {
 
 struct CliOptions {
-    std::vector<std::string> objects;
-    std::optional<std::string> outDat;
-    std::optional<std::string> outExe;
-    std::optional<std::string> runtime;
-    std::optional<std::string> resources;
-    std::optional<std::string> map;
-    PackOptions pack;
-    bool help = false;
+  std::vector<std::string> objects;
+  std::optional<std::string> outDat;
+  std::optional<std::string> outExe;
+  std::optional<std::string> runtime;
+  std::optional<std::string> resources;
+  std::optional<std::string> map;
+  PackOptions pack;
+  bool help = false;
 };
 
 // Throws PackError for a malformed command line.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
 
 namespace quil {
 

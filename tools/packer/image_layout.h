@@ -1,7 +1,7 @@
 // Placement of every kept section of the input objects: routines back to back
-// in the code image, data sections (aligned) behind the data image's 8-byte
-// header, then uninitialised data and COMMON symbols as zeroes. Also the
-// table of external symbols, which tells where each defined name landed.
+// in the code image, data sections (aligned) behind the data image's header, then uninitialised
+// data and COMMON symbols as zeroes. Also the table of external symbols, which tells where each
+// defined name landed.
 #ifndef QUIL_PACKER_IMAGE_LAYOUT_H
 #define QUIL_PACKER_IMAGE_LAYOUT_H
 
@@ -11,55 +11,54 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
 #include "coff_reader.h"
 #include "routine_shape.h"
+#include "runtime/base/byte_order.h"
 #include "section_rules.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
 struct ObjectFile {
-    std::string name;  // as given on the command line; used in messages
-    CoffObject coff;
+  std::string name;  // as given on the command line; used in messages
+  CoffObject coff;
 };
 
 enum class Space { Code, Data };
 
 struct Location {
-    Space space;
-    std::uint32_t offset;  // in code1 or data1
+  Space space;
+  std::uint32_t offset;  // in code1 or data1
 };
 
 // Where one kept section went.
 struct PlacedSection {
-    SectionRole role = SectionRole::Skip;
-    std::optional<Location> base;
-    std::uint32_t length = 0;        // bytes occupied in the image
-    std::uint32_t contentLength = 0;  // bytes relocations may touch
-    std::string routineName;          // code: the routine's symbol, or the section name
-    RoutineEnding ending = RoutineEnding::LeaveRet;
+  SectionRole role = SectionRole::Skip;
+  std::optional<Location> base;
+  std::uint32_t length = 0;         // bytes occupied in the image
+  std::uint32_t contentLength = 0;  // bytes relocations may touch
+  std::string routineName;          // code: the routine's symbol, or the section name
+  RoutineEnding ending = RoutineEnding::LeaveRet;
 };
 
 struct GlobalSymbol {
-    Location location;
-    std::string objectName;  // the definer, or "(common)"
+  Location location;
+  std::string objectName;  // the definer, or "(common)"
 };
 
 struct CommonPlacement {
-    std::string name;
-    Location location;
-    std::uint32_t size;
+  std::string name;
+  Location location;
+  std::uint32_t size;
 };
 
 struct ImageLayout {
-    Bytes code1;
-    Bytes data1;  // starts with the 8-byte header, filled in later
-    std::vector<std::vector<PlacedSection>> sections;  // [object][section]
-    std::map<std::string, GlobalSymbol> globals;
-    std::vector<CommonPlacement> commons;
+  Bytes code1;
+  Bytes data1;  // starts with the header (kDataHeaderSize bytes), filled in later
+  std::vector<std::vector<PlacedSection>> sections;  // [object][section]
+  std::map<std::string, GlobalSymbol> globals;
+  std::vector<CommonPlacement> commons;
 };
-
-constexpr std::uint32_t kDataHeaderSize = 8;
 
 // Throws PackError for sections that cannot be placed, routines of the wrong
 // shape, and external symbols defined twice.

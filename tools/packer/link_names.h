@@ -20,8 +20,8 @@ namespace quil {
 enum class LinkNameKind { RunTime, Library, PluginMember };
 
 struct LinkName {
-    LinkNameKind kind;
-    std::string name;
+  LinkNameKind kind;
+  std::string name;
 };
 
 // Throws PackError when the symbol's special form is malformed or the result

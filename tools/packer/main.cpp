@@ -6,6 +6,6 @@
 #include "quilpack_tool.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    return quil::runQuilpack(args, std::cout, std::cerr);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return quil::runQuilpack(args, std::cout, std::cerr);
 }

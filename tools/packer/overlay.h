@@ -1,7 +1,8 @@
 // Writer for the two ways an application image travels: appended to a copy of
 // quilrun.exe as an overlay (found through the patched PICKLE resource), or as
-// loose .dat files beside the run-time. Part of the portable image-writer API
-// shared with the run-time tests.
+// loose .dat files beside the run-time (tools/sdk/image_format.h has both
+// layouts). Part of the portable image-writer API shared with the run-time
+// tests.
 #ifndef QUIL_PACKER_OVERLAY_H
 #define QUIL_PACKER_OVERLAY_H
 
@@ -10,45 +11,55 @@
 #include <string>
 #include <vector>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
 // The four blobs of an application image.
 struct ImageBlobs {
-    Bytes code1;  // code image
-    Bytes code2;  // link records
-    Bytes data1;  // data image
-    Bytes data2;  // data relocation list
+  Bytes code1;  // code image
+  Bytes code2;  // link records
+  Bytes data1;  // data image
+  Bytes data2;  // data relocation list
 };
 
-// Development layout: each blob as a whole file, plus the optional store.
-constexpr const char* kCode1File = "code1.dat";
-constexpr const char* kCode2File = "code2.dat";
-constexpr const char* kData1File = "data1.dat";
-constexpr const char* kData2File = "data2.dat";
-constexpr const char* kResourceStoreFile = "data3.dat";
+// One blob by its place in the overlay order.
+inline Bytes& blobOf(ImageBlobs& image, ImageBlob blob) {
+  switch (blob) {
+    case kCode1Blob:
+      return image.code1;
+    case kCode2Blob:
+      return image.code2;
+    case kData1Blob:
+      return image.data1;
+    default:
+      return image.data2;
+  }
+}
+inline const Bytes& blobOf(const ImageBlobs& image, ImageBlob blob) {
+  return blobOf(const_cast<ImageBlobs&>(image), blob);
+}
 
-// The unpatched PICKLE resource: "PICK" then 0xFFFFFFFF. The run-time reads
-// "PICK" as "no overlay, use the development layout".
-constexpr std::uint8_t kPickleMarker[8] = {0x50, 0x49, 0x43, 0x4B, 0xFF, 0xFF, 0xFF, 0xFF};
-constexpr std::uint32_t kNoResourceStore = 0xFFFFFFFF;
-
-// The overlay: for code1, code2, data1, data2 in that order a u32 LE length
-// followed by the blob; no header, padding or trailer.
+// The overlay: each blob's length and bytes, in the blobs' order.
 Bytes buildOverlay(const ImageBlobs& image);
 
-// File offsets of every occurrence of the PICKLE marker.
+// The eight bytes of the unpatched PICKLE resource, which patchPickle replaces.
+Bytes unpatchedPickle();
+
+// File offsets of every occurrence of the unpatched PICKLE resource.
 std::vector<std::size_t> findPickleMarkers(const Bytes& exe);
 
-// Replaces the marker, which must occur exactly once, with the overlay's file
-// offset and the resource store's file offset (kNoResourceStore for none).
-bool patchPickle(Bytes& exe, std::uint32_t overlayOffset, std::uint32_t storeOffset, std::string& error);
+// Replaces the unpatched resource, which must occur exactly once, with the
+// overlay's file offset and the resource store's file offset
+// (kNoResourceStore for none).
+bool patchPickle(Bytes& exe, std::uint32_t overlayOffset, std::uint32_t storeOffset,
+                 std::string& error);
 
 // A copy of the run-time with the overlay appended, then the resource store
 // when `store` is given, and the PICKLE resource patched to find them.
-bool buildExecutable(const Bytes& runtimeExe, const ImageBlobs& image, const Bytes* store, Bytes& exe,
-                     std::string& error);
+bool buildExecutable(const Bytes& runtimeExe, const ImageBlobs& image, const Bytes* store,
+                     Bytes& exe, std::string& error);
 
 }  // namespace quil
 

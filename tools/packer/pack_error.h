@@ -9,8 +9,8 @@
 namespace quil {
 
 class PackError : public std::runtime_error {
-public:
-    explicit PackError(const std::string& message) : std::runtime_error(message) {}
+ public:
+  explicit PackError(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace quil

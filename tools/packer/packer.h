@@ -12,16 +12,16 @@
 namespace quil {
 
 struct PackOptions {
-    std::string entryName = "QuilMain";
-    std::string descriptionName = "QuilAppDescription";
-    // Let calls to plain names the run-time's table lacks through, so that
-    // tests can check the run-time's own refusal of such images.
-    bool allowUnknownNames = false;
+  std::string entryName = "QuilMain";
+  std::string descriptionName = "QuilAppDescription";
+  // Let calls to plain names the run-time's table lacks through, so that
+  // tests can check the run-time's own refusal of such images.
+  bool allowUnknownNames = false;
 };
 
 struct PackResult {
-    ImageBlobs image;
-    std::string map;  // human-readable placement report
+  ImageBlobs image;
+  std::string map;  // human-readable placement report
 };
 
 // Throws PackError with a one-line message on any refusal.

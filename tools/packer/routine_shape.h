@@ -1,9 +1,7 @@
-// The shape every routine in the code image must have: the frame prologue
-// 55 89 E5 (push ebp; mov ebp,esp) at its start and the epilogue C9 C3
-// (leave; ret) followed by a frame map at its end. The run-time's exception
-// unwinder scans forward from a return address to the first C9 C3 2F and
-// reads the frame map behind it, so that marker must appear exactly once, at
-// the routine's end.
+// The shape every routine in the code image must have (see
+// tools/sdk/image_format.h): the frame prologue 55 89 E5 (push ebp;
+// mov ebp,esp) at its start and the epilogue C9 C3 (leave; ret) followed by
+// a frame map at its end; the marker C9 C3 2F appears exactly once, there.
 //
 // Compiled C gives a routine without a frame map, so one with no entries
 // (2F 00) is appended. gcc ends functions that reserve no locals with
@@ -16,22 +14,21 @@
 #include <cstdint>
 #include <string>
 
-#include "byte_io.h"
+#include "runtime/base/byte_order.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
 enum class RoutineEnding {
-    LeaveRet,  // ended with C9 C3; empty frame map appended
-    PopRet,    // ended with 5D C3; rewritten to C9 C3, empty frame map appended
-    FrameMap,  // already ended with C9 C3 and a frame map; kept
+  LeaveRet,  // ended with C9 C3; empty frame map appended
+  PopRet,    // ended with 5D C3; rewritten to C9 C3, empty frame map appended
+  FrameMap,  // already ended with C9 C3 and a frame map; kept
 };
 
 struct ShapedRoutine {
-    Bytes code;
-    RoutineEnding ending = RoutineEnding::LeaveRet;
+  Bytes code;
+  RoutineEnding ending = RoutineEnding::LeaveRet;
 };
-
-constexpr std::uint8_t kFrameMapStart = 0x2F;
 
 // Shapes one routine from its section contents (trailing 0x90 alignment
 // padding is dropped). On refusal returns false with a reason that the

@@ -18,21 +18,23 @@ const char* const kRunTimeNames[] = {
 #undef QUIL_ENTRY
 
 bool equalIgnoringAsciiCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+  if (a.size() != std::strlen(b)) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool isKnownRunTimeName(const std::string& name) {
-    for (const char* const* known = kRunTimeNames; *known; ++known) {
-        if (equalIgnoringAsciiCase(name, *known)) return true;
-    }
-    return false;
+  for (const char* const* known = kRunTimeNames; *known; ++known) {
+    if (equalIgnoringAsciiCase(name, *known)) return true;
+  }
+  return false;
 }
 
 }  // namespace quil

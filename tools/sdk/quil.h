@@ -109,13 +109,12 @@ struct QuilStringRecord {
   int32_t bufferSize;
   int32_t length;
 };
-#define QUIL_STRING(id, literal)                                                   \
-  static const struct {                                                            \
-    unsigned char lengthByte;                                                      \
-    char text[sizeof(literal)];                                                    \
-  } id##_quil_buffer = {(sizeof(literal) - 1) < 255 ? (sizeof(literal) - 1) : 255, \
-                        literal};                                                  \
-  static const struct QuilStringRecord id##_quil_record = {                        \
+#define QUIL_STRING(id, literal)                                                             \
+  static const struct {                                                                      \
+    unsigned char lengthByte;                                                                \
+    char text[sizeof(literal)];                                                              \
+  } id##_quil_buffer = {(sizeof(literal) - 1) < 255 ? (sizeof(literal) - 1) : 255, literal}; \
+  static const struct QuilStringRecord id##_quil_record = {                                  \
       1, &id##_quil_buffer, (int32_t)sizeof(literal) + 1, (int32_t)sizeof(literal) - 1}
 #define QUIL_STR(id) ((String*)&id##_quil_record)
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "exercise_database.h"
 #include "database/storage/journal.h"
 #include "database/storage/memory_file.h"
+#include "exercise_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quil::db;
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (openDatabaseFile(fs, "fuzz.db", &db, options) != StorageError::kNone) return 0;
   const ExerciseReport report = exerciseDatabase(*db);
   if (report.inconsistencies > 0) {
-    std::fprintf(stderr, "read without an error yet inconsistent: %s\n", report.inconsistency.c_str());
+    std::fprintf(stderr, "read without an error yet inconsistent: %s\n",
+                 report.inconsistency.c_str());
     std::abort();
   }
   closeDatabaseFile(std::move(db));

@@ -40,7 +40,8 @@ struct Exerciser {
   // An operation that must succeed on a file the integrity check found sound.
   bool mustWork(StorageError e, const std::string& what) {
     if (e != StorageError::kNone && sound)
-      inconsistent(what + " failed (" + storageErrorMessage(e) + ") on a file the integrity check found sound");
+      inconsistent(what + " failed (" + storageErrorMessage(e) +
+                   ") on a file the integrity check found sound");
     return ok(e);
   }
 
@@ -61,24 +62,29 @@ struct Exerciser {
     const bool unique = KeyRule{kTableLeaf, columns}.keysUnique();
     const bool expectSound = sound && !afterChanges;
     std::unique_ptr<TreeCursor> cursor, seeker;
-    if (!ok(db.openTree(name, Key(), columns, &cursor)) || !ok(db.openTree(name, Key(), columns, &seeker))) return;
+    if (!ok(db.openTree(name, Key(), columns, &cursor)) ||
+        !ok(db.openTree(name, Key(), columns, &seeker)))
+      return;
     std::set<std::pair<uint32_t, uint32_t>> places;
     Key previous, key;
     uint32_t met = 0;
     for (; met < kMaxRecordsPerTree; ++met) {
       bool found;
       const StorageError e = cursor->next(&found);
-      if (expectSound && e != StorageError::kNone) inconsistent("a scan of \"" + name + "\" failed on a sound file");
+      if (expectSound && e != StorageError::kNone)
+        inconsistent("a scan of \"" + name + "\" failed on a sound file");
       if (!ok(e) || !found) break;
       uint32_t length, page, offset;
       const uint8_t* record = cursor->currentRecord(&length);
       if (!record || !cursor->currentPlace(&page, &offset)) break;
       ++report.records;
-      if (!places.insert({page, offset}).second) inconsistent("a scan of \"" + name + "\" met a record twice");
+      if (!places.insert({page, offset}).second)
+        inconsistent("a scan of \"" + name + "\" met a record twice");
       if (!ok(cursor->currentKey(&key))) break;
       if (met > 0) {
         const int order = compareKeys(previous.data(), previous.size(), key.data(), key.size());
-        if (unique ? order >= 0 : order > 0) inconsistent("a scan of \"" + name + "\" met keys out of order");
+        if (unique ? order >= 0 : order > 0)
+          inconsistent("a scan of \"" + name + "\" met keys out of order");
       }
       if (met % kSeekEvery == 0) {
         bool atKey, exact;
@@ -93,13 +99,14 @@ struct Exerciser {
           ++report.failures;
           break;
         }
-        if (value.type == kLongTextValue || value.type == kLongBinaryValue) loadBlob(readBE32(value.data));
+        if (value.type == kLongTextValue || value.type == kLongBinaryValue)
+          loadBlob(readBE32(value.data));
       }
     }
     const TreeIntegrity* tree = checked(name);
     if (expectSound && tree && met < kMaxRecordsPerTree && met != tree->liveRecords)
-      inconsistent("a scan of \"" + name + "\" met " + std::to_string(met) + " records; the integrity check counted " +
-                   std::to_string(tree->liveRecords));
+      inconsistent("a scan of \"" + name + "\" met " + std::to_string(met) +
+                   " records; the integrity check counted " + std::to_string(tree->liveRecords));
   }
 
   void change(const std::string& name) {

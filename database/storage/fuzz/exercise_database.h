@@ -19,10 +19,11 @@
 namespace quil::db {
 
 struct ExerciseReport {
-  uint32_t failures = 0;         // operations that reported an error
-  uint32_t records = 0;          // records read
-  uint32_t inconsistencies = 0;  // reads that reported success but contradict the file or each other
-  std::string inconsistency;     // the first of them
+  uint32_t failures = 0;  // operations that reported an error
+  uint32_t records = 0;   // records read
+  uint32_t inconsistencies =
+      0;                      // reads that reported success but contradict the file or each other
+  std::string inconsistency;  // the first of them
 };
 
 ExerciseReport exerciseDatabase(DatabaseFile& db);

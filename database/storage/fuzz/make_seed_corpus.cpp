@@ -17,7 +17,8 @@ using namespace quil::db;
 namespace {
 
 bool check(StorageError e, const char* what) {
-  if (e != StorageError::kNone) std::fprintf(stderr, "make_seed_corpus: %s: %s\n", what, storageErrorMessage(e));
+  if (e != StorageError::kNone)
+    std::fprintf(stderr, "make_seed_corpus: %s: %s\n", what, storageErrorMessage(e));
   return e == StorageError::kNone;
 }
 
@@ -57,11 +58,12 @@ int main(int argc, char** argv) {
   MemoryFileSystem fs;
   std::unique_ptr<DatabaseFile> db;
 
-  if (!check(createDatabaseFile(fs, "new.db", &db), "create") || !check(closeDatabaseFile(std::move(db)), "close"))
+  if (!check(createDatabaseFile(fs, "new.db", &db), "create") ||
+      !check(closeDatabaseFile(std::move(db)), "close"))
     return 1;
 
-  if (!check(createDatabaseFile(fs, "rows.db", &db), "create") || !check(db->createTree("t"), "tree") ||
-      !addRows(*db, "t", 0, 160, 40))
+  if (!check(createDatabaseFile(fs, "rows.db", &db), "create") ||
+      !check(db->createTree("t"), "tree") || !addRows(*db, "t", 0, 160, 40))
     return 1;
   std::vector<uint8_t> blob(9000);
   for (size_t i = 0; i < blob.size(); ++i) blob[i] = uint8_t(i);
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
   {
     std::unique_ptr<TreeCursor> cursor;
     uint32_t id;
-    if (!check(db->openTree("t", Key(), {0}, &cursor), "open") || !check(db->nextRecordIdentifier(&id), "id"))
+    if (!check(db->openTree("t", Key(), {0}, &cursor), "open") ||
+        !check(db->nextRecordIdentifier(&id), "id"))
       return 1;
     RecordBuilder row(id);
     row.addInteger(0, 1000);
@@ -81,8 +84,9 @@ int main(int argc, char** argv) {
 
   // A commit stopped after its pages: the file says so and the journal is
   // appended after the marker the fuzzer looks for.
-  if (!check(createDatabaseFile(fs, "cut.db", &db), "create") || !check(db->createTree("t"), "tree") ||
-      !addRows(*db, "t", 0, 60, 30) || !check(closeDatabaseFile(std::move(db)), "close") ||
+  if (!check(createDatabaseFile(fs, "cut.db", &db), "create") ||
+      !check(db->createTree("t"), "tree") || !addRows(*db, "t", 0, 60, 30) ||
+      !check(closeDatabaseFile(std::move(db)), "close") ||
       !check(openDatabaseFile(fs, "cut.db", &db), "open") || !addRows(*db, "t", 60, 120, 30))
     return 1;
   fs.resetCounters();

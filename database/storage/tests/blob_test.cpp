@@ -36,8 +36,8 @@ TEST(Blob, EverySizeRoundTripsInTheRowsTheFormatGives) {
       {4001, 3},
       {8000, 3},
       {8001, 4},
-      {2000000, 501 + 1},            // 500 pieces fill a directory, which the last one lists
-      {2 * 1024 * 1024, 525 + 2},    // 525 pieces: a full directory, then one listing it and 25 more
+      {2000000, 501 + 1},          // 500 pieces fill a directory, which the last one lists
+      {2 * 1024 * 1024, 525 + 2},  // 525 pieces: a full directory, then one listing it and 25 more
       {10 * 1024 * 1024, 2622 + 6},  // 2622 pieces in six directories
   };
   MemoryFileSystem fs;
@@ -61,7 +61,8 @@ TEST(Blob, EverySizeRoundTripsInTheRowsTheFormatGives) {
   for (size_t i = 0; i < ids.size(); ++i) {
     std::vector<uint8_t> loaded;
     ASSERT_STORED(db->loadBlob(ids[i], &loaded)) << cases[i].size;
-    EXPECT_TRUE(patterned(cases[i].size, uint32_t(cases[i].size)) == loaded) << cases[i].size << " after reopening";
+    EXPECT_TRUE(patterned(cases[i].size, uint32_t(cases[i].size)) == loaded)
+        << cases[i].size << " after reopening";
   }
 }
 
@@ -93,7 +94,10 @@ TEST(Blob, DamagedDirectoriesAreRefusedWithoutHarm) {
     void (*write)(DatabaseFile& db);  // the BLOB to load is 1000
     StorageError expected;
   } cases[] = {
-      {"a directory that lists itself", [](DatabaseFile& db) { putPiece(db, 1000, 1, pairs({{1000, 0}})); },
+      {"a directory that lists itself",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, 1, pairs({{1000, 0}}));
+       },
        StorageError::kDamaged},
       {"two directories listing each other",
        [](DatabaseFile& db) {
@@ -107,10 +111,20 @@ TEST(Blob, DamagedDirectoriesAreRefusedWithoutHarm) {
          putPiece(db, 1001, 0, {1, 2, 3});
        },
        StorageError::kDamaged},
-      {"an unknown piece kind", [](DatabaseFile& db) { putPiece(db, 1000, 7, {1, 2}); }, StorageError::kDamaged},
-      {"a listed piece that is missing", [](DatabaseFile& db) { putPiece(db, 1000, 1, pairs({{1005, 3}})); },
+      {"an unknown piece kind",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, 7, {1, 2});
+       },
        StorageError::kDamaged},
-      {"a directory of odd length", [](DatabaseFile& db) { putPiece(db, 1000, 1, {0, 0, 3, 0xE9, 0}); },
+      {"a listed piece that is missing",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, 1, pairs({{1005, 3}}));
+       },
+       StorageError::kDamaged},
+      {"a directory of odd length",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, 1, {0, 0, 3, 0xE9, 0});
+       },
        StorageError::kDamaged},
       {"a total larger than the file could hold",
        [](DatabaseFile& db) {

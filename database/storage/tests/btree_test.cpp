@@ -41,7 +41,8 @@ TEST(Tree, InsertionInAnyOrderReadsBackSortedFromASoundTree) {
     auto db = createDatabase(fs);
     ASSERT_STORED(db->createTree("t"));
     const std::vector<int32_t> keys = keysInOrder(order, 3000);
-    for (int32_t key : keys) ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 20 + (key & 127))));
+    for (int32_t key : keys)
+      ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 20 + (key & 127))));
     EXPECT_EQ("", checkTree(*db, "t", kKeyedByColumn0)) << order;
     std::vector<std::pair<int32_t, std::string>> expected;
     for (int32_t key : keys) expected.emplace_back(key, textFor(key, 20 + (key & 127)));
@@ -129,7 +130,8 @@ TEST(Tree, SeekFindsEveryKeyIncludingThoseEqualToSeparators) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);
   ASSERT_STORED(db->createTree("t"));
-  for (int32_t key = 0; key < 4000; key += 2) ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 60)));
+  for (int32_t key = 0; key < 4000; key += 2)
+    ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 60)));
   std::unique_ptr<TreeCursor> cursor;
   ASSERT_STORED(db->openTree("t", Key(), kKeyedByColumn0, &cursor));
   for (int32_t key = -1; key < 4001; ++key) {
@@ -154,7 +156,8 @@ TEST(Tree, EqualKeysSpanningLeavesAreAllFoundAndALiveOneIsSeenPastDeletedOnes) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);
   ASSERT_STORED(db->createTree("t"));
-  for (int i = 0; i < 400; ++i) ASSERT_STORED(insertRow(*db, "t", 5, "copy " + std::to_string(i) + std::string(100, '.')));
+  for (int i = 0; i < 400; ++i)
+    ASSERT_STORED(insertRow(*db, "t", 5, "copy " + std::to_string(i) + std::string(100, '.')));
   ASSERT_STORED(insertRow(*db, "t", 4, "before"));
   ASSERT_STORED(insertRow(*db, "t", 6, "after"));
   EXPECT_EQ("", checkTree(*db, "t", kKeyedByColumn0));
@@ -180,7 +183,8 @@ TEST(Tree, EqualKeysSpanningLeavesAreAllFoundAndALiveOneIsSeenPastDeletedOnes) {
   EXPECT_TRUE(found);
   EXPECT_FALSE(exact);
   EXPECT_EQ(6, rowKey(cursor->currentRecord()));
-  EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{4, "before"}, {6, "after"}}), readRows(*db, "t"));
+  EXPECT_EQ((std::vector<std::pair<int32_t, std::string>>{{4, "before"}, {6, "after"}}),
+            readRows(*db, "t"));
 }
 
 TEST(Tree, PrefixCursorsSeeOnlyTheirKeys) {
@@ -213,7 +217,8 @@ TEST(Tree, PrefixCursorsSeeOnlyTheirKeys) {
       ColumnValue group;
       const uint8_t* record = cursor->currentRecord();
       ASSERT_TRUE(readColumn(record, recordLength(record), 2, &group));
-      ASSERT_EQ(std::string(g), std::string(reinterpret_cast<const char*>(group.data), group.length));
+      ASSERT_EQ(std::string(g),
+                std::string(reinterpret_cast<const char*>(group.data), group.length));
       ASSERT_EQ(expected, rowKey(record));
     }
     EXPECT_EQ(300, expected) << g;
@@ -224,7 +229,8 @@ TEST(Tree, DeletedRecordsAreSkippedAndTheirSpaceReused) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);
   ASSERT_STORED(db->createTree("t"));
-  for (int32_t key = 0; key < 2000; ++key) ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 100)));
+  for (int32_t key = 0; key < 2000; ++key)
+    ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 100)));
   ASSERT_STORED(db->commit());
   const uint32_t pages = db->pageCount();
 
@@ -242,7 +248,8 @@ TEST(Tree, DeletedRecordsAreSkippedAndTheirSpaceReused) {
     for (const auto& row : rows) EXPECT_EQ(0, row.first % 2);
     ASSERT_STORED(db->commit());
   }
-  for (int32_t key = 0; key < 2000; ++key) ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 100)));
+  for (int32_t key = 0; key < 2000; ++key)
+    ASSERT_STORED(insertRow(*db, "t", key, textFor(key, 100)));
   EXPECT_EQ(2000u, readRows(*db, "t").size());
   EXPECT_EQ(pages, db->pageCount()) << "the deleted records' room took the new ones";
   EXPECT_EQ("", checkTree(*db, "t", kKeyedByColumn0));
@@ -293,7 +300,8 @@ TEST(Tree, InsertionsAfterASeekLandInOrder) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);
   ASSERT_STORED(db->createTree("t"));
-  for (int32_t key = 0; key < 600; key += 3) ASSERT_STORED(insertRow(*db, "t", key, std::string(80, 'o')));
+  for (int32_t key = 0; key < 600; key += 3)
+    ASSERT_STORED(insertRow(*db, "t", key, std::string(80, 'o')));
   std::unique_ptr<TreeCursor> cursor, other;
   ASSERT_STORED(db->openTree("t", Key(), kKeyedByColumn0, &cursor));
   ASSERT_STORED(db->openTree("t", Key(), kKeyedByColumn0, &other));
@@ -330,14 +338,16 @@ TEST(Tree, RecordsAndKeysMustFitAPage) {
   const uint32_t largestText = kPageCapacity - 22;
   for (int32_t key = 0; key < 20; ++key)
     ASSERT_STORED(cursor->insertRecord(makeRow(100 + key, key, std::string(largestText, 'z'))));
-  EXPECT_EQ(StorageError::kRecordTooLong, cursor->insertRecord(makeRow(99, 99, std::string(largestText + 1, 'z'))));
+  EXPECT_EQ(StorageError::kRecordTooLong,
+            cursor->insertRecord(makeRow(99, 99, std::string(largestText + 1, 'z'))));
   EXPECT_EQ(20u, readRows(*db, "t").size());
   EXPECT_EQ("", checkTree(*db, "t", kKeyedByColumn0));
 
   // A text key longer than a separator may be.
   const std::vector<uint8_t> byText = {1};
   ASSERT_STORED(db->openTree("t", Key(), byText, &cursor));
-  EXPECT_EQ(StorageError::kRecordTooLong, cursor->insertRecord(makeRow(98, 0, std::string(kMaxKeyLength, 'k'))));
+  EXPECT_EQ(StorageError::kRecordTooLong,
+            cursor->insertRecord(makeRow(98, 0, std::string(kMaxKeyLength, 'k'))));
   const std::vector<uint8_t> malformed = {0, 8, 'A', 0, 0, 1, 0, 0};
   EXPECT_EQ(StorageError::kBadRecord, cursor->insertRecord(malformed));
 }
@@ -352,7 +362,8 @@ TEST(Tree, ATreeWithoutKeyColumnsRefusesAnIdentifierItHolds) {
   ASSERT_STORED(db->createTree("t"));
   std::unique_ptr<TreeCursor> cursor;
   ASSERT_STORED(db->openTree("t", Key(), {}, &cursor));
-  for (uint32_t id = 1; id <= 1500; ++id) ASSERT_STORED(cursor->insertRecord(makeRow(id, 0, std::string(80, 'i'))));
+  for (uint32_t id = 1; id <= 1500; ++id)
+    ASSERT_STORED(cursor->insertRecord(makeRow(id, 0, std::string(80, 'i'))));
   bool found, exact;
   Key key(4);
   writeBE32(key.data(), 700);
@@ -363,7 +374,8 @@ TEST(Tree, ATreeWithoutKeyColumnsRefusesAnIdentifierItHolds) {
   ASSERT_STORED(cursor->insertRecord(makeRow(1501, 0, "new")));
   ASSERT_STORED(db->openTree("t", Key(), {}, &cursor));
   size_t rows = 0;
-  for (; cursor->next(&found) == StorageError::kNone && found; ++rows) EXPECT_EQ(0, rowKey(cursor->currentRecord()));
+  for (; cursor->next(&found) == StorageError::kNone && found; ++rows)
+    EXPECT_EQ(0, rowKey(cursor->currentRecord()));
   EXPECT_EQ(1500u, rows);
   EXPECT_EQ("", checkTree(*db, "t", {}));
 }

@@ -17,7 +17,8 @@
 namespace quil::db::test {
 namespace {
 
-const std::vector<uint8_t> kByText = {1};  // "big" is keyed by its text column; "small" by identifier
+const std::vector<uint8_t> kByText = {
+    1};  // "big" is keyed by its text column; "small" by identifier
 constexpr int kBigRows = 20000;
 
 std::string bigText(int i) {
@@ -30,7 +31,8 @@ std::string bigText(int i) {
 
 Key textKey(const std::string& text) {
   Key key;
-  appendKeyComponent(key, ColumnValue{kTextValue, reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size())});
+  appendKeyComponent(key, ColumnValue{kTextValue, reinterpret_cast<const uint8_t*>(text.data()),
+                                      uint32_t(text.size())});
   return key;
 }
 
@@ -98,12 +100,15 @@ uint8_t* pageAt(std::vector<uint8_t>& bytes, uint32_t n) { return bytes.data() +
 std::vector<uint32_t> recordsOf(std::vector<uint8_t>& bytes, uint32_t n) {
   std::vector<uint32_t> offsets;
   const uint8_t* page = pageAt(bytes, n);
-  for (uint32_t at = kPageHeaderSize; at < kPageHeaderSize + readBE16(page + kPageUsed); at += readBE16(page + at))
+  for (uint32_t at = kPageHeaderSize; at < kPageHeaderSize + readBE16(page + kPageUsed);
+       at += readBE16(page + at))
     offsets.push_back(at);
   return offsets;
 }
 
-bool isInterior(std::vector<uint8_t>& bytes, uint32_t n) { return readBE32(pageAt(bytes, n)) == kInteriorNode; }
+bool isInterior(std::vector<uint8_t>& bytes, uint32_t n) {
+  return readBE32(pageAt(bytes, n)) == kInteriorNode;
+}
 
 // The pages of the tree at `root`, level by level from the root.
 std::vector<std::vector<uint32_t>> levelsOf(std::vector<uint8_t> bytes, uint32_t root) {
@@ -111,7 +116,8 @@ std::vector<std::vector<uint32_t>> levelsOf(std::vector<uint8_t> bytes, uint32_t
   while (isInterior(bytes, levels.back().front())) {
     std::vector<uint32_t> next;
     for (uint32_t page : levels.back())
-      for (uint32_t at : recordsOf(bytes, page)) next.push_back(readBE32(pageAt(bytes, page) + at + kInteriorChild));
+      for (uint32_t at : recordsOf(bytes, page))
+        next.push_back(readBE32(pageAt(bytes, page) + at + kInteriorChild));
     levels.push_back(next);
   }
   return levels;
@@ -142,7 +148,8 @@ struct Outcome {
   std::string value;
 };
 
-std::string scanText(DatabaseFile& db, const std::string& tree, const std::vector<uint8_t>& keyColumns, StorageError* e) {
+std::string scanText(DatabaseFile& db, const std::string& tree,
+                     const std::vector<uint8_t>& keyColumns, StorageError* e) {
   std::string out;
   std::unique_ptr<TreeCursor> cursor;
   *e = db.openTree(tree, Key(), keyColumns, &cursor);
@@ -169,7 +176,8 @@ std::vector<Outcome> readEverything(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> names;
   out.push_back({db->listTrees(&names), ""});
   for (const std::string& name : names) out.back().value += name + "|";
-  const std::pair<const char*, std::vector<uint8_t>> trees[] = {{"big", kByText}, {"small", {}}, {kSysBlob, {}}};
+  const std::pair<const char*, std::vector<uint8_t>> trees[] = {
+      {"big", kByText}, {"small", {}}, {kSysBlob, {}}};
   for (const auto& [name, keyColumns] : trees) {
     out.emplace_back();
     out.back().value = scanText(*db, name, keyColumns, &out.back().error);
@@ -213,7 +221,8 @@ const std::vector<Outcome>& undamagedAnswers() {
 
 // Checks that every read of the damaged file reported damage or answered as
 // the undamaged file did; gives the number that reported damage.
-size_t expectReportedOrAnsweredAsBefore(const std::vector<Outcome>& damaged, const std::string& what) {
+size_t expectReportedOrAnsweredAsBefore(const std::vector<Outcome>& damaged,
+                                        const std::string& what) {
   const std::vector<Outcome>& good = undamagedAnswers();
   EXPECT_EQ(good.size(), damaged.size()) << what;
   size_t reported = 0, wrong = 0;
@@ -258,12 +267,13 @@ std::string pageName(uint32_t n, const char* after) { return "page " + std::to_s
 // the problems the integrity check must report, as words one problem holds
 // (alternatives when either of two pages may be the one met first).
 enum class Kind { kIntoOtherTree, kReachedTwice, kSwapped, kSeparatorMoved, kIdentifierFlipped };
-constexpr Kind kKinds[] = {Kind::kIntoOtherTree, Kind::kReachedTwice, Kind::kSwapped, Kind::kSeparatorMoved,
-                           Kind::kIdentifierFlipped};
+constexpr Kind kKinds[] = {Kind::kIntoOtherTree, Kind::kReachedTwice, Kind::kSwapped,
+                           Kind::kSeparatorMoved, Kind::kIdentifierFlipped};
 
 struct Damage {
   std::string what;
-  std::vector<std::vector<std::vector<std::string>>> expected;  // each: alternatives, each: words of one problem
+  std::vector<std::vector<std::vector<std::string>>>
+      expected;  // each: alternatives, each: words of one problem
 };
 
 template <typename T>
@@ -273,7 +283,8 @@ const T& pick(const std::vector<T>& from, std::mt19937& random) {
 
 // An interior page at `depth` of "big" with at least `entries` entries, as
 // the bytes now have it.
-bool interiorOfBig(std::vector<uint8_t>& bytes, size_t depth, size_t entries, std::mt19937& random, uint32_t* page) {
+bool interiorOfBig(std::vector<uint8_t>& bytes, size_t depth, size_t entries, std::mt19937& random,
+                   uint32_t* page) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     *page = pick(layout().big[depth], random);
     if (isInterior(bytes, *page) && recordsOf(bytes, *page).size() >= entries) return true;
@@ -281,7 +292,8 @@ bool interiorOfBig(std::vector<uint8_t>& bytes, size_t depth, size_t entries, st
   return false;
 }
 
-bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool anyTree, Damage* out) {
+bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool anyTree,
+            Damage* out) {
   const Layout& l = layout();
   const size_t leafParents = l.big.size() - 2;
   uint32_t page;
@@ -291,10 +303,11 @@ bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool a
       const uint32_t entry = pick(recordsOf(bytes, page), random);
       const uint32_t foreign = pick(l.blob.back(), random);
       writeBE32(pageAt(bytes, page) + entry + kInteriorChild, foreign);
-      out->what = "an entry of page " + std::to_string(page) + " leads to page " + std::to_string(foreign) +
-                  ", a leaf of \"sys$blob\"";
-      out->expected = {{{pageName(foreign, " has tag"), "another tree"}},
-                       {{"tree \"sys$blob\": " + pageName(foreign, " is reached from tree \"big\" as well")}}};
+      out->what = "an entry of page " + std::to_string(page) + " leads to page " +
+                  std::to_string(foreign) + ", a leaf of \"sys$blob\"";
+      out->expected = {
+          {{pageName(foreign, " has tag"), "another tree"}},
+          {{"tree \"sys$blob\": " + pageName(foreign, " is reached from tree \"big\" as well")}}};
       return true;
     }
     case Kind::kReachedTwice: {
@@ -305,8 +318,8 @@ bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool a
       uint32_t other = pick(l.big[depth + 1], random);
       if (other == child) return false;
       writeBE32(pageAt(bytes, page) + entry + kInteriorChild, other);
-      out->what = "an entry of page " + std::to_string(page) + " leads to page " + std::to_string(other) +
-                  ", which another entry reaches";
+      out->what = "an entry of page " + std::to_string(page) + " leads to page " +
+                  std::to_string(other) + ", which another entry reaches";
       out->expected = {{{pageName(other, " is reached twice")}}};
       return true;
     }
@@ -314,12 +327,14 @@ bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool a
       std::vector<uint32_t> pages;
       for (const auto* tree : {&l.big, &l.small, &l.blob})
         for (const auto& level : *tree)
-          if (anyTree || (tree == &l.big && &level == &l.big.back())) pages.insert(pages.end(), level.begin(), level.end());
+          if (anyTree || (tree == &l.big && &level == &l.big.back()))
+            pages.insert(pages.end(), level.begin(), level.end());
       const uint32_t a = pick(pages, random), b = pick(pages, random);
       if (a == b) return false;
       std::swap_ranges(pageAt(bytes, a), pageAt(bytes, a) + kPageSize, pageAt(bytes, b));
       out->what = "pages " + std::to_string(a) + " and " + std::to_string(b) + " swapped";
-      out->expected = {{{pageName(a, ": record"), "separator"}, {pageName(b, ": record"), "separator"}}};
+      out->expected = {
+          {{pageName(a, ": record"), "separator"}, {pageName(b, ": record"), "separator"}}};
       return true;
     }
     case Kind::kSeparatorMoved: {
@@ -334,12 +349,15 @@ bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool a
       // last key of the child after, other than the separator's own.
       const KeyRule rule{kTableLeaf, kByText};
       Key first, last;
-      const std::vector<uint32_t> beforeRecords = recordsOf(bytes, before), afterRecords = recordsOf(bytes, after);
+      const std::vector<uint32_t> beforeRecords = recordsOf(bytes, before),
+                                  afterRecords = recordsOf(bytes, after);
       if (beforeRecords.empty() || afterRecords.empty()) return false;
       rule.leafKey(pageAt(bytes, before) + beforeRecords.front(), first);
       rule.leafKey(pageAt(bytes, after) + afterRecords.back(), last);
-      const size_t from = std::upper_bound(l.bigKeys.begin(), l.bigKeys.end(), first) - l.bigKeys.begin();
-      const size_t to = std::lower_bound(l.bigKeys.begin(), l.bigKeys.end(), last) - l.bigKeys.begin();
+      const size_t from =
+          std::upper_bound(l.bigKeys.begin(), l.bigKeys.end(), first) - l.bigKeys.begin();
+      const size_t to =
+          std::lower_bound(l.bigKeys.begin(), l.bigKeys.end(), last) - l.bigKeys.begin();
       if (to <= from + 1) return false;
       uint32_t length;
       uint8_t* separator = const_cast<uint8_t*>(separatorOf(entry, &length));
@@ -347,8 +365,10 @@ bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool a
       if (moved.size() != length || Key(separator, separator + length) == moved) return false;
       std::copy(moved.begin(), moved.end(), separator);
       out->what = "separator " + std::to_string(i) + " of page " + std::to_string(page) +
-                  " moved inside the keys of pages " + std::to_string(before) + " and " + std::to_string(after);
-      out->expected = {{{pageName(before, ": record"), "separator"}, {pageName(after, ": record"), "separator"}}};
+                  " moved inside the keys of pages " + std::to_string(before) + " and " +
+                  std::to_string(after);
+      out->expected = {{{pageName(before, ": record"), "separator"},
+                        {pageName(after, ": record"), "separator"}}};
       return true;
     }
     case Kind::kIdentifierFlipped: {
@@ -357,20 +377,25 @@ bool damage(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool a
       const std::vector<uint32_t> records = recordsOf(bytes, leaf);
       if (readBE32(pageAt(bytes, leaf)) != kTableLeaf || records.size() < 3) return false;
       const size_t r = 1 + random() % (records.size() - 2);
-      auto identifier = [&](size_t k) { return readBE32(pageAt(bytes, leaf) + records[k] + kLeafIdentifier); };
+      auto identifier = [&](size_t k) {
+        return readBE32(pageAt(bytes, leaf) + records[k] + kLeafIdentifier);
+      };
       const uint32_t flipped = identifier(r) ^ (1u << (random() % 32));
-      if (flipped > identifier(r - 1) && flipped < identifier(r + 1)) return false;  // still in order
+      if (flipped > identifier(r - 1) && flipped < identifier(r + 1))
+        return false;  // still in order
       writeBE32(pageAt(bytes, leaf) + records[r] + kLeafIdentifier, flipped);
-      out->what = "the identifier of record " + std::to_string(r) + " of page " + std::to_string(leaf) +
-                  " flipped to " + std::to_string(flipped);
-      out->expected = {{{pageName(leaf, ": record"), "out of key order"}, {pageName(leaf, ": record"), "separator"}}};
+      out->what = "the identifier of record " + std::to_string(r) + " of page " +
+                  std::to_string(leaf) + " flipped to " + std::to_string(flipped);
+      out->expected = {{{pageName(leaf, ": record"), "out of key order"},
+                        {pageName(leaf, ": record"), "separator"}}};
       return true;
     }
   }
   return false;
 }
 
-bool damageSomewhere(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool anyTree, Damage* out) {
+bool damageSomewhere(Kind kind, std::vector<uint8_t>& bytes, std::mt19937& random, bool anyTree,
+                     Damage* out) {
   for (int attempt = 0; attempt < 200; ++attempt)
     if (damage(kind, bytes, random, anyTree, out)) return true;
   return false;
@@ -392,13 +417,15 @@ TEST(DamagedTree, EachDamageIsReportedOrAnsweredAsBeforeAndNamedByTheCheck) {
     std::mt19937 random(int(kind) + 1);
     Damage d;
     ASSERT_TRUE(damageSomewhere(kind, bytes, random, false, &d)) << int(kind);
-    EXPECT_GT(expectReportedOrAnsweredAsBefore(readEverything(bytes), d.what), 0u) << d.what << ": never reported";
+    EXPECT_GT(expectReportedOrAnsweredAsBefore(readEverything(bytes), d.what), 0u)
+        << d.what << ": never reported";
     const IntegrityReport report = checkedIntegrity(bytes);
     EXPECT_FALSE(report.sound()) << d.what;
     for (const auto& alternatives : d.expected) {
       bool named = false;
       for (const auto& words : alternatives) named = named || mentions(report, words);
-      EXPECT_TRUE(named) << d.what << " (expected: " << alternatives.front().front() << ")\n" << report.text();
+      EXPECT_TRUE(named) << d.what << " (expected: " << alternatives.front().front() << ")\n"
+                         << report.text();
     }
   }
 }
@@ -414,11 +441,13 @@ TEST(DamagedTree, SeededMixesAreReportedOrAnsweredAsBefore) {
     const int count = 1 + int(random() % 3);
     for (int n = 0; n < count; ++n) {
       Damage d;
-      if (damageSomewhere(kKinds[random() % 5], bytes, random, true, &d)) what += " " + d.what + ";";
+      if (damageSomewhere(kKinds[random() % 5], bytes, random, true, &d))
+        what += " " + d.what + ";";
     }
     const size_t reported = expectReportedOrAnsweredAsBefore(readEverything(bytes), what);
     const IntegrityReport report = checkedIntegrity(bytes);
-    EXPECT_TRUE(reported == 0 || !report.sound()) << what << ": reads reported damage the check did not find";
+    EXPECT_TRUE(reported == 0 || !report.sound())
+        << what << ": reads reported damage the check did not find";
   }
 }
 
@@ -429,7 +458,8 @@ TEST(DamagedTree, AScanNeverEntersALeafTwiceWhereKeysRepeat) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);
   ASSERT_STORED(db->createTree("t"));
-  for (int i = 0; i < 300; ++i) ASSERT_STORED(insertRow(*db, "t", 5, std::string(100, char('a' + i % 26))));
+  for (int i = 0; i < 300; ++i)
+    ASSERT_STORED(insertRow(*db, "t", 5, std::string(100, char('a' + i % 26))));
   uint32_t root;
   ASSERT_STORED(db->treeRoot("t", &root));
   ASSERT_STORED(closeDatabaseFile(std::move(db)));

@@ -25,8 +25,12 @@ std::vector<uint8_t> words(std::initializer_list<uint32_t> values) {
   return out;
 }
 
-void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
-void append(std::vector<uint8_t>& to, const char* text) { to.insert(to.end(), text, text + std::strlen(text)); }
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
+  to.insert(to.end(), bytes.begin(), bytes.end());
+}
+void append(std::vector<uint8_t>& to, const char* text) {
+  to.insert(to.end(), text, text + std::strlen(text));
+}
 
 // A catalog record written out by hand: length, 'A', stamp of transaction 1,
 // identifier, root, name length, name.
@@ -99,9 +103,12 @@ TEST(OpenFile, RefusesFilesThatAreNotDatabases) {
   } cases[] = {
       {"wrong magic", [](std::vector<uint8_t>& f) { f[0] = 0; }, StorageError::kNotADatabase},
       {"version 2", [](std::vector<uint8_t>& f) { f[7] = 2; }, StorageError::kUnsupportedVersion},
-      {"shorter than a header", [](std::vector<uint8_t>& f) { f.resize(63); }, StorageError::kNotADatabase},
-      {"no pages", [](std::vector<uint8_t>& f) { f.resize(64 + 8191); }, StorageError::kNotADatabase},
-      {"catalog root past the end", [](std::vector<uint8_t>& f) { f[23] = 9; }, StorageError::kDamaged},
+      {"shorter than a header", [](std::vector<uint8_t>& f) { f.resize(63); },
+       StorageError::kNotADatabase},
+      {"no pages", [](std::vector<uint8_t>& f) { f.resize(64 + 8191); },
+       StorageError::kNotADatabase},
+      {"catalog root past the end", [](std::vector<uint8_t>& f) { f[23] = 9; },
+       StorageError::kDamaged},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
@@ -165,7 +172,8 @@ TEST(Records, EveryTypeReadsBackAsStored) {
     ColumnValue value;
     ASSERT_TRUE(readColumn(record.data(), uint32_t(record.size()), e.column, &value));
     EXPECT_EQ(e.type, value.type) << "column " << int(e.column);
-    EXPECT_EQ(e.bytes, std::vector<uint8_t>(value.data, value.data + value.length)) << "column " << int(e.column);
+    EXPECT_EQ(e.bytes, std::vector<uint8_t>(value.data, value.data + value.length))
+        << "column " << int(e.column);
   }
 }
 
@@ -193,9 +201,11 @@ TEST(Records, MalformedEntriesAreRecognised) {
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(leafRecordIsWellFormed(c.record.data(), uint32_t(c.record.size()))) << c.what;
-    EXPECT_FALSE(recordIsWellFormed(kTableLeaf, c.record.data(), uint32_t(c.record.size()))) << c.what;
+    EXPECT_FALSE(recordIsWellFormed(kTableLeaf, c.record.data(), uint32_t(c.record.size())))
+        << c.what;
     ColumnValue value;
-    EXPECT_EQ(c.readFails, !readColumn(c.record.data(), uint32_t(c.record.size()), 200, &value)) << c.what;
+    EXPECT_EQ(c.readFails, !readColumn(c.record.data(), uint32_t(c.record.size()), 200, &value))
+        << c.what;
   }
 }
 
@@ -206,8 +216,12 @@ Key keyOf(uint8_t type, const std::vector<uint8_t>& bytes) {
   EXPECT_STORED(appendKeyComponent(key, value));
   return key;
 }
-Key textKey(const std::string& s) { return keyOf(kTextValue, std::vector<uint8_t>(s.begin(), s.end())); }
-Key smallIntKey(int16_t v) { return keyOf(kSmallIntValue, {uint8_t(uint16_t(v) >> 8), uint8_t(v)}); }
+Key textKey(const std::string& s) {
+  return keyOf(kTextValue, std::vector<uint8_t>(s.begin(), s.end()));
+}
+Key smallIntKey(int16_t v) {
+  return keyOf(kSmallIntValue, {uint8_t(uint16_t(v) >> 8), uint8_t(v)});
+}
 Key intKey(int32_t v) { return integerKey(v); }
 Key floatKey(float f) {
   uint32_t bits;
@@ -249,24 +263,29 @@ TEST(SortKeys, FollowTheKeyOrderTable) {
       {"float -0.5 before 0", floatKey(-0.5f), floatKey(0.0f)},
       {"float 0 before 1e-30", floatKey(0.0f), floatKey(1e-30f)},
       {"float 1 before 2.5", floatKey(1.0f), floatKey(2.5f)},
-      {"float 2.5 before infinity", floatKey(2.5f), floatKey(std::numeric_limits<float>::infinity())},
-      {"double -infinity before -1e300", doubleKey(-std::numeric_limits<double>::infinity()), doubleKey(-1e300)},
+      {"float 2.5 before infinity", floatKey(2.5f),
+       floatKey(std::numeric_limits<float>::infinity())},
+      {"double -infinity before -1e300", doubleKey(-std::numeric_limits<double>::infinity()),
+       doubleKey(-1e300)},
       {"double -2 before -1", doubleKey(-2.0), doubleKey(-1.0)},
       {"double -1 before 0", doubleKey(-1.0), doubleKey(0.0)},
       {"double 0.1 before 0.2", doubleKey(0.1), doubleKey(0.2)},
       {"date by year", dateKey(2000, 12, 31), dateKey(2001, 1, 1)},
       {"date by month", dateKey(2001, 2, 28), dateKey(2001, 10, 1)},
-      {"missing before the smallest integer", missingKey(), intKey(std::numeric_limits<int32_t>::min())},
+      {"missing before the smallest integer", missingKey(),
+       intKey(std::numeric_limits<int32_t>::min())},
       {"missing before empty text", missingKey(), textKey("")},
       {"missing before negative double", missingKey(), doubleKey(-1e300)},
       {"false before true", keyOf(kBooleanValue, {0}), keyOf(kBooleanValue, {1})},
   };
   for (const Case& c : cases) {
-    EXPECT_LT(compareKeys(c.smaller.data(), c.smaller.size(), c.larger.data(), c.larger.size()), 0) << c.what;
+    EXPECT_LT(compareKeys(c.smaller.data(), c.smaller.size(), c.larger.data(), c.larger.size()), 0)
+        << c.what;
   }
   EXPECT_EQ((Key{0x01, 0x48, 0x58, 0x5A, 0x00}), textKey("ABC"));
   EXPECT_EQ((Key{0x01, 0x4F, 0x59, 0x5C, 0x00}), textKey("abc"));
-  EXPECT_EQ((Key{0x01, 0x01}), keyOf(kBooleanValue, {1})) << "a boolean component is marker and value";
+  EXPECT_EQ((Key{0x01, 0x01}), keyOf(kBooleanValue, {1}))
+      << "a boolean component is marker and value";
 }
 
 TEST(SortKeys, CollationIsAPermutation) {

@@ -1,6 +1,5 @@
 // The file systems of the native build: in memory (with its faults) and POSIX.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,7 +39,8 @@ TEST(FileSystem, InMemoryFaultsHitTheChosenWrite) {
     std::string after;  // the file after the writes (and a restart when the system went down)
     bool down;
   } cases[] = {
-      {"failed write", MemoryFileSystem::Fault::kFailWrite, false, std::string("aaaa\0\0\0\0cccc", 12), false},
+      {"failed write", MemoryFileSystem::Fault::kFailWrite, false,
+       std::string("aaaa\0\0\0\0cccc", 12), false},
       {"crash", MemoryFileSystem::Fault::kCrash, false, "aaaa", true},
       {"torn write", MemoryFileSystem::Fault::kTear, false, "aaaabb", true},
       {"crash losing what was not flushed", MemoryFileSystem::Fault::kCrash, true, "aaaa", true},

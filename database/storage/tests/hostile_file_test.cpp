@@ -13,9 +13,9 @@ namespace {
 // A file with a two-level tree "t" and a BLOB, and where its pages are.
 struct Sample {
   std::vector<uint8_t> bytes;
-  uint32_t root = 0;       // interior root of "t"
-  uint32_t leaf = 0;       // its first leaf
-  uint32_t blobLeaf = 0;   // the first leaf of "sys$blob"
+  uint32_t root = 0;      // interior root of "t"
+  uint32_t leaf = 0;      // its first leaf
+  uint32_t blobLeaf = 0;  // the first leaf of "sys$blob"
 };
 
 Sample makeSample() {
@@ -23,7 +23,8 @@ Sample makeSample() {
   Sample s;
   auto db = createDatabase(fs);
   EXPECT_STORED(db->createTree("t"));
-  for (int32_t key = 0; key < 300; ++key) EXPECT_STORED(insertRow(*db, "t", key, std::string(60, 's')));
+  for (int32_t key = 0; key < 300; ++key)
+    EXPECT_STORED(insertRow(*db, "t", key, std::string(60, 's')));
   std::vector<uint8_t> blob(9000, 3);
   uint32_t id;
   EXPECT_STORED(db->storeBlob(blob.data(), blob.size(), &id));
@@ -35,14 +36,17 @@ Sample makeSample() {
   EXPECT_EQ(kInteriorNode, readBE32(root));
   s.leaf = readBE32(root + kPageHeaderSize + kInteriorChild);
   const uint8_t* blobPage = s.bytes.data() + pageOffset(s.blobLeaf);
-  if (readBE32(blobPage) == kInteriorNode) s.blobLeaf = readBE32(blobPage + kPageHeaderSize + kInteriorChild);
+  if (readBE32(blobPage) == kInteriorNode)
+    s.blobLeaf = readBE32(blobPage + kPageHeaderSize + kInteriorChild);
   return s;
 }
 
 uint8_t* page(Sample& s, uint32_t n) { return s.bytes.data() + pageOffset(n); }
 uint8_t* firstRecord(Sample& s, uint32_t n) { return page(s, n) + kPageHeaderSize; }
 // The second entry of the root (its first has the empty key).
-uint8_t* secondEntry(Sample& s) { return firstRecord(s, s.root) + readBE16(firstRecord(s, s.root)); }
+uint8_t* secondEntry(Sample& s) {
+  return firstRecord(s, s.root) + readBE16(firstRecord(s, s.root));
+}
 
 TEST(HostileFile, DamageIsRefusedOrReportedNeverFollowed) {
   struct Case {
@@ -51,37 +55,53 @@ TEST(HostileFile, DamageIsRefusedOrReportedNeverFollowed) {
   } cases[] = {
       {"unknown page kind", [](Sample& s) { writeBE32(page(s, s.root), 0x12345678); }},
       {"leaf where the catalog belongs", [](Sample& s) { writeBE32(page(s, 0), kTableLeaf); }},
-      {"used count past the page", [](Sample& s) { writeBE16(page(s, s.leaf) + kPageUsed, 0xFFFF); }},
+      {"used count past the page",
+       [](Sample& s) { writeBE16(page(s, s.leaf) + kPageUsed, 0xFFFF); }},
       {"used count inside a record", [](Sample& s) { writeBE16(page(s, s.leaf) + kPageUsed, 30); }},
       {"record length 0", [](Sample& s) { writeBE16(firstRecord(s, s.leaf), 0); }},
-      {"record length past the used bytes", [](Sample& s) { writeBE16(firstRecord(s, s.leaf), 8000); }},
-      {"record length shorter than its entries", [](Sample& s) { writeBE16(firstRecord(s, s.leaf), 12); }},
+      {"record length past the used bytes",
+       [](Sample& s) { writeBE16(firstRecord(s, s.leaf), 8000); }},
+      {"record length shorter than its entries",
+       [](Sample& s) { writeBE16(firstRecord(s, s.leaf), 12); }},
       {"unknown state letter", [](Sample& s) { firstRecord(s, s.leaf)[kRecordState] = 'Z'; }},
       {"unknown type code", [](Sample& s) { firstRecord(s, s.leaf)[kLeafEntries + 1] = 11; }},
-      {"text length near 2^32", [](Sample& s) { writeBE32(firstRecord(s, s.leaf) + kLeafEntries + 8, 0xFFFFFFF0); }},
-      {"child past the last page", [](Sample& s) { writeBE32(secondEntry(s) + kInteriorChild, 999999); }},
-      {"child that is its own parent", [](Sample& s) { writeBE32(secondEntry(s) + kInteriorChild, s.root); }},
-      {"every child the same leaf", [](Sample& s) {
-         for (uint8_t* e = firstRecord(s, s.root); e < firstRecord(s, s.root) + readBE16(page(s, s.root) + kPageUsed);
-              e += readBE16(e))
+      {"text length near 2^32",
+       [](Sample& s) { writeBE32(firstRecord(s, s.leaf) + kLeafEntries + 8, 0xFFFFFFF0); }},
+      {"child past the last page",
+       [](Sample& s) { writeBE32(secondEntry(s) + kInteriorChild, 999999); }},
+      {"child that is its own parent",
+       [](Sample& s) { writeBE32(secondEntry(s) + kInteriorChild, s.root); }},
+      {"every child the same leaf",
+       [](Sample& s) {
+         for (uint8_t* e = firstRecord(s, s.root);
+              e < firstRecord(s, s.root) + readBE16(page(s, s.root) + kPageUsed); e += readBE16(e))
            writeBE32(e + kInteriorChild, s.leaf);
        }},
       {"child of the wrong kind", [](Sample& s) { writeBE32(secondEntry(s) + kInteriorChild, 0); }},
-      {"interior page without entries", [](Sample& s) { writeBE16(page(s, s.root) + kPageUsed, 0); }},
-      {"interior record shorter than its header", [](Sample& s) { writeBE16(firstRecord(s, s.root), 8); }},
-      {"catalog name length wrong", [](Sample& s) { writeBE32(firstRecord(s, 0) + kCatalogNameLength, 77); }},
-      {"catalog root past the last page", [](Sample& s) {
-         for (uint8_t* r = firstRecord(s, 0); r < firstRecord(s, 0) + readBE16(page(s, 0) + kPageUsed); r += readBE16(r))
+      {"interior page without entries",
+       [](Sample& s) { writeBE16(page(s, s.root) + kPageUsed, 0); }},
+      {"interior record shorter than its header",
+       [](Sample& s) { writeBE16(firstRecord(s, s.root), 8); }},
+      {"catalog name length wrong",
+       [](Sample& s) { writeBE32(firstRecord(s, 0) + kCatalogNameLength, 77); }},
+      {"catalog root past the last page",
+       [](Sample& s) {
+         for (uint8_t* r = firstRecord(s, 0);
+              r < firstRecord(s, 0) + readBE16(page(s, 0) + kPageUsed); r += readBE16(r))
            writeBE32(r + kCatalogRoot, 0x00FFFFFF);
        }},
-      {"BLOB piece of unknown kind", [](Sample& s) {
-         writeBE32(firstRecord(s, s.blobLeaf) + kLeafEntries + 6, 9);  // after column, type and length
+      {"BLOB piece of unknown kind",
+       [](Sample& s) {
+         writeBE32(firstRecord(s, s.blobLeaf) + kLeafEntries + 6,
+                   9);  // after column, type and length
        }},
       {"file cut inside a page", [](Sample& s) { s.bytes.resize(s.bytes.size() - 5000); }},
       {"file cut inside the header", [](Sample& s) { s.bytes.resize(40); }},
-      {"in-transaction word set on a file that others wrote", [](Sample& s) {
+      {"in-transaction word set on a file that others wrote",
+       [](Sample& s) {
          writeBE32(s.bytes.data() + kHeaderInTransaction, 1);
-         writeBE32(s.bytes.data() + kHeaderTransaction, readBE32(page(s, s.leaf) + kPageTransaction));
+         writeBE32(s.bytes.data() + kHeaderTransaction,
+                   readBE32(page(s, s.leaf) + kPageTransaction));
        }},
   };
   const Sample good = makeSample();

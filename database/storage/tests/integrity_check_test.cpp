@@ -2,12 +2,13 @@
 // the file went through; BLOB directories that do not hold together are
 // named; key order follows the key columns the system tables give; pages no
 // tree reaches are counted, not blamed. (Damaged trees: damaged_tree_test.)
+#include "database/storage/integrity_check.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "database/storage/blob_format.h"
-#include "database/storage/integrity_check.h"
 #include "database/storage/system_tables.h"
 #include "storage_test_support.h"
 
@@ -42,7 +43,8 @@ TEST(IntegrityCheck, WhatTheEngineWritesIsSound) {
   auto db = createDatabase(fs);
   ASSERT_STORED(db->createTree("t"));
   std::mt19937 random(5);
-  for (int i = 0; i < 3000; ++i) ASSERT_STORED(insertRow(*db, "t", int32_t(random() % 5000), std::string(random() % 300, 'r')));
+  for (int i = 0; i < 3000; ++i)
+    ASSERT_STORED(insertRow(*db, "t", int32_t(random() % 5000), std::string(random() % 300, 'r')));
   std::unique_ptr<TreeCursor> cursor;
   ASSERT_STORED(db->openTree("t", Key(), kKeyedByColumn0, &cursor));
   for (bool found; cursor->next(&found) == StorageError::kNone && found;)
@@ -58,7 +60,8 @@ TEST(IntegrityCheck, WhatTheEngineWritesIsSound) {
   }
   ASSERT_STORED(db->commit());
   ASSERT_STORED(db->deleteBlob(blobs[2]));
-  for (int i = 0; i < 2000; ++i) ASSERT_STORED(insertRow(*db, "t", 7000 + i, std::string(200, 'x')));
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_STORED(insertRow(*db, "t", 7000 + i, std::string(200, 'x')));
   IntegrityReport report = integrityOf(*db);
   EXPECT_TRUE(report.sound()) << "within a transaction\n" << report.text();
   ASSERT_STORED(db->rollback());
@@ -101,7 +104,10 @@ TEST(IntegrityCheck, NamesBlobDirectoriesThatDoNotHoldTogether) {
     const char* named;
     uint32_t problems = 1;
   } cases[] = {
-      {"a listed piece that is missing", [](DatabaseFile& db) { putPiece(db, 1000, kDirectoryPiece, pairs({{1005, 3}})); },
+      {"a listed piece that is missing",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, kDirectoryPiece, pairs({{1005, 3}}));
+       },
        "BLOB directory 1000 lists piece 1005, which is missing"},
       {"a length that disagrees with the piece",
        [](DatabaseFile& db) {
@@ -128,9 +134,15 @@ TEST(IntegrityCheck, NamesBlobDirectoriesThatDoNotHoldTogether) {
          putPiece(db, 1001, kDirectoryPiece, pairs({{1000, 0}}));
        },
        "BLOB directory 1000 lies on a cycle of directories", 2},
-      {"a directory of odd length", [](DatabaseFile& db) { putPiece(db, 1000, kDirectoryPiece, {0, 0, 3, 0xE9, 0}); },
+      {"a directory of odd length",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, kDirectoryPiece, {0, 0, 3, 0xE9, 0});
+       },
        "BLOB directory 1000 holds 5 bytes, not whole pairs"},
-      {"an unknown piece kind", [](DatabaseFile& db) { putPiece(db, 1000, 7, {1, 2}); },
+      {"an unknown piece kind",
+       [](DatabaseFile& db) {
+         putPiece(db, 1000, 7, {1, 2});
+       },
        "BLOB piece 1000 has unknown kind 7"},
       {"a row without a piece",
        [](DatabaseFile& db) {
@@ -151,7 +163,8 @@ TEST(IntegrityCheck, NamesBlobDirectoriesThatDoNotHoldTogether) {
     c.write(*db);
     const IntegrityReport report = integrityOf(*db);
     EXPECT_TRUE(anyProblemHas(report, c.named)) << c.what << "\n" << report.text();
-    EXPECT_EQ(c.problems, report.problemCount) << c.what << ": the sound BLOB is not blamed\n" << report.text();
+    EXPECT_EQ(c.problems, report.problemCount) << c.what << ": the sound BLOB is not blamed\n"
+                                               << report.text();
   }
 }
 
@@ -223,7 +236,8 @@ TEST(IntegrityCheck, KeyOrderFollowsTheSystemTables) {
 TEST(IntegrityCheck, KeepsTheFirstProblemsAndCountsTheRest) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);
-  for (uint32_t id = 1000; id < 1010; ++id) putPiece(*db, id, kDirectoryPiece, pairs({{id + 500, 1}}));
+  for (uint32_t id = 1000; id < 1010; ++id)
+    putPiece(*db, id, kDirectoryPiece, pairs({{id + 500, 1}}));
   IntegrityOptions options;
   options.maxProblems = 3;
   const IntegrityReport report = integrityOf(*db, options);

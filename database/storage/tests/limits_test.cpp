@@ -16,7 +16,8 @@ TEST(PageCache, KeepsNoMoreCleanPagesThanItsLimit) {
   options.cachePages = 32;
   auto db = createDatabase(fs, options);
   ASSERT_STORED(db->createTree("t"));
-  for (int32_t key = 0; key < 6000; ++key) ASSERT_STORED(insertRow(*db, "t", key, std::string(100, 'c')));
+  for (int32_t key = 0; key < 6000; ++key)
+    ASSERT_STORED(insertRow(*db, "t", key, std::string(100, 'c')));
   EXPECT_GT(db->cache().size(), 64u) << "a transaction's changed pages stay until commit";
   ASSERT_STORED(db->commit());
   EXPECT_LE(db->cache().size(), 32u);
@@ -106,7 +107,8 @@ TEST(Limits, AFailedPageReadFailsTheOperationOnly) {
   {
     auto db = createDatabase(fs);
     ASSERT_STORED(db->createTree("t"));
-    for (int32_t key = 0; key < 300; ++key) ASSERT_STORED(insertRow(*db, "t", key, std::string(100, 'r')));
+    for (int32_t key = 0; key < 300; ++key)
+      ASSERT_STORED(insertRow(*db, "t", key, std::string(100, 'r')));
     ASSERT_STORED(closeDatabaseFile(std::move(db)));
   }
   auto db = openDatabase(fs);
@@ -115,7 +117,8 @@ TEST(Limits, AFailedPageReadFailsTheOperationOnly) {
   std::unique_ptr<TreeCursor> cursor;
   StorageError e = db->openTree("t", Key(), kKeyedByColumn0, &cursor);
   bool found = true;
-  for (int steps = 0; e == StorageError::kNone && found && steps < 1000; ++steps) e = cursor->next(&found);
+  for (int steps = 0; e == StorageError::kNone && found && steps < 1000; ++steps)
+    e = cursor->next(&found);
   EXPECT_EQ(StorageError::kReadFailed, e);
   EXPECT_EQ(300u, readRows(*db, "t").size()) << "the next attempt reads the page";
   ASSERT_STORED(insertRow(*db, "t", 1000, "still writable"));

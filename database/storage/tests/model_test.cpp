@@ -29,18 +29,27 @@ class RandomRun {
 
   void step() {
     const uint32_t pick = random_() % 100;
-    if (pick < 45) insert();
-    else if (pick < 65) remove();
-    else if (pick < 75) storeBlob();
-    else if (pick < 80) deleteBlob();
-    else if (pick < 88) commit();
-    else if (pick < 94) rollback();
-    else if (pick < 97) reopen();
-    else abandon();
+    if (pick < 45)
+      insert();
+    else if (pick < 65)
+      remove();
+    else if (pick < 75)
+      storeBlob();
+    else if (pick < 80)
+      deleteBlob();
+    else if (pick < 88)
+      commit();
+    else if (pick < 94)
+      rollback();
+    else if (pick < 97)
+      reopen();
+    else
+      abandon();
   }
 
   void verify(const std::string& when) {
-    std::vector<std::pair<int32_t, std::string>> expected(current_.rows.begin(), current_.rows.end());
+    std::vector<std::pair<int32_t, std::string>> expected(current_.rows.begin(),
+                                                          current_.rows.end());
     ASSERT_TRUE(expected == readRows(*db_, "t")) << when;
     for (const auto& blob : current_.blobs) {
       std::vector<uint8_t> loaded;

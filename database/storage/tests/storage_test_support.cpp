@@ -25,13 +25,15 @@ std::vector<uint8_t> makeRow(uint32_t identifier, int32_t key, const std::string
 
 int32_t rowKey(const uint8_t* record) {
   ColumnValue value;
-  if (!readColumn(record, recordLength(record), 0, &value) || value.type != kIntegerValue) return INT32_MIN;
+  if (!readColumn(record, recordLength(record), 0, &value) || value.type != kIntegerValue)
+    return INT32_MIN;
   return int32_t(readBE32(value.data));
 }
 
 std::string rowText(const uint8_t* record) {
   ColumnValue value;
-  if (!readColumn(record, recordLength(record), 1, &value) || value.type != kTextValue) return "<none>";
+  if (!readColumn(record, recordLength(record), 1, &value) || value.type != kTextValue)
+    return "<none>";
   return std::string(reinterpret_cast<const char*>(value.data), value.length);
 }
 
@@ -44,7 +46,8 @@ Key integerKey(int32_t key) {
   return out;
 }
 
-StorageError insertRow(DatabaseFile& db, const std::string& tree, int32_t key, const std::string& text) {
+StorageError insertRow(DatabaseFile& db, const std::string& tree, int32_t key,
+                       const std::string& text) {
   uint32_t id;
   StorageError e = db.nextRecordIdentifier(&id);
   if (e != StorageError::kNone) return e;
@@ -130,9 +133,10 @@ struct TreeChecker {
         separators.emplace_back(s, s + length);
       }
       for (size_t i = 0; i < offsets.size() && problem.empty(); ++i) {
-        if (i > 0 && outside(separators[i])) problem = "separator outside its range in page " + std::to_string(number);
-        if (i > 0 && compareKeys(separators[i - 1].data(), separators[i - 1].size(), separators[i].data(),
-                                 separators[i].size()) > 0)
+        if (i > 0 && outside(separators[i]))
+          problem = "separator outside its range in page " + std::to_string(number);
+        if (i > 0 && compareKeys(separators[i - 1].data(), separators[i - 1].size(),
+                                 separators[i].data(), separators[i].size()) > 0)
           problem = "separators out of order in page " + std::to_string(number);
         const Key* childLow = i == 0 ? low : &separators[i];
         const Key* childHigh = i + 1 < offsets.size() ? &separators[i + 1] : high;
@@ -152,7 +156,8 @@ struct TreeChecker {
         problem = "unkeyable record";
         return;
       }
-      if (outside(key)) problem = "record outside its parent's range in page " + std::to_string(number);
+      if (outside(key))
+        problem = "record outside its parent's range in page " + std::to_string(number);
       if (havePrevious && compareKeys(previous.data(), previous.size(), key.data(), key.size()) > 0)
         problem = "records out of order in page " + std::to_string(number);
       previous = key;
@@ -163,7 +168,8 @@ struct TreeChecker {
 
 }  // namespace
 
-std::string checkTree(DatabaseFile& db, const std::string& tree, const std::vector<uint8_t>& keyColumns) {
+std::string checkTree(DatabaseFile& db, const std::string& tree,
+                      const std::vector<uint8_t>& keyColumns) {
   uint32_t root = 0;
   if (db.treeRoot(tree, &root) != StorageError::kNone) return "no such tree";
   TreeChecker checker(db, KeyRule{tree.empty() ? kCatalogLeaf : kTableLeaf, keyColumns});

@@ -20,8 +20,10 @@ constexpr char kDatabasePath[] = "test.db";
 #define EXPECT_STORED(expr) EXPECT_EQ(::quil::db::StorageError::kNone, (expr)) << #expr
 #define ASSERT_STORED(expr) ASSERT_EQ(::quil::db::StorageError::kNone, (expr)) << #expr
 
-std::unique_ptr<DatabaseFile> createDatabase(MemoryFileSystem& fs, const DatabaseOptions& options = {});
-std::unique_ptr<DatabaseFile> openDatabase(MemoryFileSystem& fs, const DatabaseOptions& options = {});
+std::unique_ptr<DatabaseFile> createDatabase(MemoryFileSystem& fs,
+                                             const DatabaseOptions& options = {});
+std::unique_ptr<DatabaseFile> openDatabase(MemoryFileSystem& fs,
+                                           const DatabaseOptions& options = {});
 
 // A row of the test tables: integer key in column 0, text in column 1.
 std::vector<uint8_t> makeRow(uint32_t identifier, int32_t key, const std::string& text);
@@ -35,7 +37,8 @@ Key integerKey(int32_t key);
 inline const std::vector<uint8_t> kKeyedByColumn0 = {0};
 
 // Inserts one row; the record identifier comes from the database.
-StorageError insertRow(DatabaseFile& db, const std::string& tree, int32_t key, const std::string& text);
+StorageError insertRow(DatabaseFile& db, const std::string& tree, int32_t key,
+                       const std::string& text);
 
 // Every live record of a tree in cursor order, as (key column 0, text).
 std::vector<std::pair<int32_t, std::string>> readRows(DatabaseFile& db, const std::string& tree);
@@ -48,7 +51,8 @@ std::vector<uint8_t> pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> 
 // Walks a whole tree page by page and reports the first thing wrong with it
 // (empty when it is sound): page kinds, records in key order, every child's
 // keys between its separator and the next one, all leaves at one depth.
-std::string checkTree(DatabaseFile& db, const std::string& tree, const std::vector<uint8_t>& keyColumns);
+std::string checkTree(DatabaseFile& db, const std::string& tree,
+                      const std::vector<uint8_t>& keyColumns);
 
 }  // namespace quil::db::test
 

@@ -1,8 +1,9 @@
 // The system tables as the table layer will keep them: tables listed by name
 // under the collation, and each table's columns found by prefix, by name.
+#include "database/storage/system_tables.h"
+
 #include <gtest/gtest.h>
 
-#include "database/storage/system_tables.h"
 #include "storage_test_support.h"
 
 namespace quil::db::test {
@@ -19,7 +20,8 @@ void addTable(DatabaseFile& db, int32_t id, const std::string& name) {
   ASSERT_STORED(cursor->insertRecord(row.finish(db.currentTransaction())));
 }
 
-void addField(DatabaseFile& db, int32_t table, int32_t number, const std::string& name, int16_t keyPosition) {
+void addField(DatabaseFile& db, int32_t table, int32_t number, const std::string& name,
+              int16_t keyPosition) {
   uint32_t record;
   ASSERT_STORED(db.nextRecordIdentifier(&record));
   RecordBuilder row(record);
@@ -36,7 +38,8 @@ void addField(DatabaseFile& db, int32_t table, int32_t number, const std::string
 
 std::string textOf(const uint8_t* record, uint8_t column) {
   ColumnValue value;
-  if (!readColumn(record, recordLength(record), column, &value) || value.type != kTextValue) return "?";
+  if (!readColumn(record, recordLength(record), column, &value) || value.type != kTextValue)
+    return "?";
   return std::string(reinterpret_cast<const char*>(value.data), value.length);
 }
 
@@ -45,7 +48,8 @@ std::vector<std::string> names(DatabaseFile& db, const char* tree, const Key& pr
   std::vector<std::string> out;
   std::unique_ptr<TreeCursor> cursor;
   EXPECT_STORED(db.openTree(tree, prefix, keyColumns, &cursor));
-  for (bool found; cursor->next(&found) == StorageError::kNone && found;) out.push_back(textOf(cursor->currentRecord(), column));
+  for (bool found; cursor->next(&found) == StorageError::kNone && found;)
+    out.push_back(textOf(cursor->currentRecord(), column));
   return out;
 }
 
@@ -69,7 +73,8 @@ TEST(SystemTables, ListTablesByNameAndColumnsByTableThenName) {
             names(*db, kSysTables, Key(), kTablesKeyColumns, kTablesName));
   EXPECT_EQ((std::vector<std::string>{"alpha", "id", "zeta"}),
             names(*db, kSysFields, integerKey(20), kFieldsKeyColumns, kFieldsName));
-  EXPECT_EQ((std::vector<std::string>{"other"}), names(*db, kSysFields, integerKey(21), kFieldsKeyColumns, kFieldsName));
+  EXPECT_EQ((std::vector<std::string>{"other"}),
+            names(*db, kSysFields, integerKey(21), kFieldsKeyColumns, kFieldsName));
   EXPECT_TRUE(names(*db, kSysFields, integerKey(22), kFieldsKeyColumns, kFieldsName).empty());
 }
 

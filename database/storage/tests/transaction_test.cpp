@@ -50,7 +50,8 @@ std::string soundness(DatabaseFile& db) {
 using Steps = std::function<void(DatabaseFile&)>;
 
 void insertRange(DatabaseFile& db, int32_t from, int32_t to, size_t textLength) {
-  for (int32_t key = from; key < to; ++key) ASSERT_STORED(insertRow(db, "t", key, std::string(textLength, char('a' + key % 26))));
+  for (int32_t key = from; key < to; ++key)
+    ASSERT_STORED(insertRow(db, "t", key, std::string(textLength, char('a' + key % 26))));
 }
 
 void deleteWhere(DatabaseFile& db, const std::function<bool(int32_t)>& which) {
@@ -72,7 +73,8 @@ void storeBlobOf(DatabaseFile& db, size_t size) {
 
 // A committed database after `base`, reopened, with `change` made and not yet
 // committed.
-std::unique_ptr<DatabaseFile> prepare(MemoryFileSystem& fs, const Steps& base, const Steps& change) {
+std::unique_ptr<DatabaseFile> prepare(MemoryFileSystem& fs, const Steps& base,
+                                      const Steps& change) {
   auto db = createDatabase(fs);
   if (!db) return nullptr;
   EXPECT_STORED(db->createTree("t"));
@@ -91,9 +93,11 @@ struct Scenario {
 const Scenario kScenarios[] = {
     {"one row into a small table", [](DatabaseFile& db) { insertRange(db, 0, 10, 20); },
      [](DatabaseFile& db) { insertRange(db, 10, 11, 20); }},
-    {"rows that split pages and make a new root", [](DatabaseFile& db) { insertRange(db, 0, 100, 60); },
+    {"rows that split pages and make a new root",
+     [](DatabaseFile& db) { insertRange(db, 0, 100, 60); },
      [](DatabaseFile& db) { insertRange(db, 100, 700, 60); }},
-    {"deletions and inserts in an existing tree", [](DatabaseFile& db) { insertRange(db, 0, 600, 60); },
+    {"deletions and inserts in an existing tree",
+     [](DatabaseFile& db) { insertRange(db, 0, 600, 60); },
      [](DatabaseFile& db) {
        deleteWhere(db, [](int32_t k) { return k % 3 == 0; });
        insertRange(db, 1000, 1100, 80);
@@ -113,29 +117,34 @@ TEST(Rollback, PutsBackTheCommittedStateExactly) {
   } cases[] = {
       {"insert", [](DatabaseFile& db) { insertRange(db, 100, 110, 10); }},
       {"delete", [](DatabaseFile& db) { deleteWhere(db, [](int32_t k) { return k < 50; }); }},
-      {"insert then delete the same row, and a delete", [](DatabaseFile& db) {
+      {"insert then delete the same row, and a delete",
+       [](DatabaseFile& db) {
          insertRange(db, 500, 501, 10);
          deleteWhere(db, [](int32_t k) { return k == 500 || k == 7; });
        }},
       {"splits and a new root", [](DatabaseFile& db) { insertRange(db, 1000, 3000, 100); }},
-      {"a new tree", [](DatabaseFile& db) {
+      {"a new tree",
+       [](DatabaseFile& db) {
          ASSERT_STORED(db.createTree("extra"));
          ASSERT_STORED(insertRow(db, "extra", 1, "x"));
        }},
-      {"BLOBs", [](DatabaseFile& db) {
+      {"BLOBs",
+       [](DatabaseFile& db) {
          storeBlobOf(db, 9000);
          storeBlobOf(db, 0);
        }},
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs;
-    auto db = prepare(fs, [](DatabaseFile& d) { insertRange(d, 0, 100, 30); }, [](DatabaseFile&) {});
+    auto db = prepare(
+        fs, [](DatabaseFile& d) { insertRange(d, 0, 100, 30); }, [](DatabaseFile&) {});
     const std::string before = describe(*db);
     const std::vector<uint8_t> fileBefore = *fs.contents(kDatabasePath);
     const uint32_t pages = db->pageCount();
     c.change(*db);
     EXPECT_TRUE(before != describe(*db)) << c.what;
-    EXPECT_EQ(fileBefore, *fs.contents(kDatabasePath)) << c.what << ": nothing reaches the file before commit";
+    EXPECT_EQ(fileBefore, *fs.contents(kDatabasePath))
+        << c.what << ": nothing reaches the file before commit";
     ASSERT_STORED(db->rollback());
     EXPECT_TRUE(before == describe(*db)) << c.what;
     EXPECT_EQ(pages, db->pageCount()) << c.what;
@@ -181,7 +190,8 @@ TEST(Commit, AFailedWriteOrFlushReportsAndRollsBack) {
     }
     ASSERT_GE(writes, 4u);
     for (int kind = 0; kind < 2; ++kind) {
-      const auto fault = kind == 0 ? MemoryFileSystem::Fault::kFailWrite : MemoryFileSystem::Fault::kFailFlush;
+      const auto fault =
+          kind == 0 ? MemoryFileSystem::Fault::kFailWrite : MemoryFileSystem::Fault::kFailFlush;
       for (uint64_t at = 1; at <= (kind == 0 ? writes : flushes); ++at) {
         MemoryFileSystem fs;
         auto db = prepare(fs, s.base, Steps([](DatabaseFile&) {}));
@@ -190,7 +200,8 @@ TEST(Commit, AFailedWriteOrFlushReportsAndRollsBack) {
         fs.resetCounters();
         fs.setFault(fault, at);
         const StorageError e = db->commit();
-        EXPECT_EQ(kind == 0 ? StorageError::kWriteFailed : StorageError::kFlushFailed, e) << s.what << " at " << at;
+        EXPECT_EQ(kind == 0 ? StorageError::kWriteFailed : StorageError::kFlushFailed, e)
+            << s.what << " at " << at;
         EXPECT_TRUE(before == describe(*db)) << s.what << " at " << at;
         EXPECT_FALSE(fs.exists(kJournal)) << s.what << " at " << at;
         s.change(*db);
@@ -247,7 +258,8 @@ TEST(Commit, ACrashAtAnyWriteLeavesTheStateBeforeOrAfter) {
         db = openDatabase(fs);
         ASSERT_TRUE(db) << s.what << ", " << mode.what << " at " << at;
         const std::string found = describe(*db);
-        EXPECT_TRUE(found == before || found == after) << s.what << ", " << mode.what << " at " << at;
+        EXPECT_TRUE(found == before || found == after)
+            << s.what << ", " << mode.what << " at " << at;
         sawBefore += found == before;
         sawAfter += found == after;
         EXPECT_EQ("", soundness(*db)) << s.what << ", " << mode.what << " at " << at;
@@ -286,7 +298,8 @@ void interruptAfterPages(MemoryFileSystem& fs) {
 TEST(OpenAfterCrash, TheInTransactionWordAndTheJournalDecide) {
   const std::string hundredRows = [] {
     MemoryFileSystem fs;
-    auto db = prepare(fs, [](DatabaseFile& d) { insertRange(d, 0, 100, 40); }, [](DatabaseFile&) {});
+    auto db = prepare(
+        fs, [](DatabaseFile& d) { insertRange(d, 0, 100, 40); }, [](DatabaseFile&) {});
     return describe(*db);
   }();
 
@@ -297,14 +310,17 @@ TEST(OpenAfterCrash, TheInTransactionWordAndTheJournalDecide) {
   } cases[] = {
       {"valid journal: undone", [](MemoryFileSystem&) {}, StorageError::kNone},
       {"journal torn: pages of the transaction are in the file, refused",
-       [](MemoryFileSystem& fs) { fs.contents(kJournal)->resize(fs.contents(kJournal)->size() - 1); },
+       [](MemoryFileSystem& fs) {
+         fs.contents(kJournal)->resize(fs.contents(kJournal)->size() - 1);
+       },
        StorageError::kInterruptedTransaction},
-      {"journal damaged: refused",
-       [](MemoryFileSystem& fs) { (*fs.contents(kJournal))[200] ^= 1; }, StorageError::kInterruptedTransaction},
+      {"journal damaged: refused", [](MemoryFileSystem& fs) { (*fs.contents(kJournal))[200] ^= 1; },
+       StorageError::kInterruptedTransaction},
       {"journal gone: refused", [](MemoryFileSystem& fs) { fs.remove(kJournal); },
        StorageError::kInterruptedTransaction},
       {"read-only: cannot be undone",
-       [](MemoryFileSystem& fs) { fs.setReadOnly(kDatabasePath, true); }, StorageError::kInterruptedTransaction},
+       [](MemoryFileSystem& fs) { fs.setReadOnly(kDatabasePath, true); },
+       StorageError::kInterruptedTransaction},
   };
   for (const Case& c : cases) {
     MemoryFileSystem fs;
@@ -325,7 +341,8 @@ TEST(OpenAfterCrash, TheInTransactionWordAndTheJournalDecide) {
 
 TEST(OpenAfterCrash, AWordSetWithNoPageWrittenIsCleared) {
   MemoryFileSystem fs;
-  auto db = prepare(fs, [](DatabaseFile& d) { insertRange(d, 0, 100, 40); }, [](DatabaseFile&) {});
+  auto db = prepare(
+      fs, [](DatabaseFile& d) { insertRange(d, 0, 100, 40); }, [](DatabaseFile&) {});
   const std::string state = describe(*db);
   db.reset();
   // As the header says while a transaction of another engine is open: the

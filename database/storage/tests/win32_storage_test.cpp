@@ -2,7 +2,6 @@
 // survives closing and reopening, and a commit cut short that the next open
 // undoes from its journal.
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,7 +67,8 @@ TEST(Win32Files, HoldADatabaseAcrossReopening) {
     std::unique_ptr<DatabaseFile> db;
     ASSERT_STORED(createDatabaseFile(fs, path, &db));
     ASSERT_STORED(db->createTree("people"));
-    for (int32_t key = 0; key < 2000; ++key) ASSERT_STORED(insertRow(*db, "people", key, "person " + std::to_string(key)));
+    for (int32_t key = 0; key < 2000; ++key)
+      ASSERT_STORED(insertRow(*db, "people", key, "person " + std::to_string(key)));
     ASSERT_STORED(db->storeBlob(blob.data(), blob.size(), &blobId));
     ASSERT_STORED(closeDatabaseFile(std::move(db)));
   }
@@ -95,7 +95,8 @@ TEST(Win32Files, AnInterruptedCommitIsUndoneFromItsJournal) {
   }
   {
     auto db = openDatabase(memory);
-    for (int32_t key = 2; key < 500; ++key) ASSERT_STORED(insertRow(*db, "t", key, std::string(50, 'x')));
+    for (int32_t key = 2; key < 500; ++key)
+      ASSERT_STORED(insertRow(*db, "t", key, std::string(50, 'x')));
     memory.resetCounters();
     // Journal, mark, the catalog page, then the run of table pages.
     memory.setFault(MemoryFileSystem::Fault::kCrash, 4);

@@ -23,10 +23,14 @@ TEST(CaseFold, CompareIgnoresCaseAndOrdersPrefixesFirst) {
     const char* b;
     int sign;
   } cases[] = {
-      {"RuntimeInit", "runtimeinit", 0}, {"RUNTIMEINIT", "RuntimeInit", 0},
-      {"Runtime", "RuntimeInit", -1},    {"RuntimeInit", "Runtime", 1},
-      {"abc", "abd", -1},                {"", "", 0},
-      {"a_b", "A_B", 0},                 {"Run-timeInit", "RuntimeInit", -1},
+      {"RuntimeInit", "runtimeinit", 0},
+      {"RUNTIMEINIT", "RuntimeInit", 0},
+      {"Runtime", "RuntimeInit", -1},
+      {"RuntimeInit", "Runtime", 1},
+      {"abc", "abd", -1},
+      {"", "", 0},
+      {"a_b", "A_B", 0},
+      {"Run-timeInit", "RuntimeInit", -1},
   };
   for (const Case& c : cases) {
     const int r = compareFolded(c.a, strlen(c.a), c.b, strlen(c.b));

@@ -52,13 +52,13 @@ uint8_t* bytesAt(void* p) { return static_cast<uint8_t*>(p); }
 TEST(BlockAllocator, SmallRequestsAreCountedInWholeUnitsAndLargeOnesPassThrough) {
   struct Case {
     uint32_t bytes;
-    uint32_t counted;       // rise of the bytes in use
-    uint32_t heapRequest;   // what the system heap is asked for
+    uint32_t counted;      // rise of the bytes in use
+    uint32_t heapRequest;  // what the system heap is asked for
   } cases[] = {
       {252, 252, kBlockChunkSize},  // the largest small block: carved from a chunk
       {253, 0, 256},                // the smallest large one: straight to the heap
       {1, 4, kBlockChunkSize},
-      {0, 4, kBlockChunkSize},      // served as one unit
+      {0, 4, kBlockChunkSize},  // served as one unit
       {4, 4, kBlockChunkSize},
       {5, 8, kBlockChunkSize},
       {251, 252, kBlockChunkSize},
@@ -258,7 +258,8 @@ TEST_F(ProcessBlockAllocator, ThreadsNeverShareABlockAndTheCountStaysExact) {
   for (auto& v : held) all.insert(all.end(), v.begin(), v.end());
   std::sort(all.begin(), all.end(), [](const Held& a, const Held& b) { return a.p < b.p; });
   for (size_t i = 1; i < all.size(); ++i)
-    ASSERT_GE(all[i].p, all[i - 1].p + std::max<uint32_t>(all[i - 1].bytes, 1)) << "overlap at " << i;
+    ASSERT_GE(all[i].p, all[i - 1].p + std::max<uint32_t>(all[i - 1].bytes, 1))
+        << "overlap at " << i;
   for (const Held& h : all) releaseBlock(h.p, h.bytes);
   EXPECT_EQ(blockAllocatorBytesInUse(), before);
 }
@@ -284,7 +285,7 @@ const char kMiddle[] =
 
 TEST_F(Reports, TheReportTextNamesNumberSourceAndLine) {
   EXPECT_EQ(previous_, showFailedAssertionBox);  // the message box by default
-  reportFailedAssertion(4, "RuntimeMain", 449);
+  reportFailedAssertion(AssertionSite::DeferredLinkUnresolved);
   ASSERT_EQ(gReports.size(), 1u);
   EXPECT_EQ(gReports[0],
             "Failed Assertion: 4\nPress OK to Continue\nPress Cancel to Quit.\n\n"
@@ -307,10 +308,9 @@ TEST_F(Reports, TheReportTextNamesNumberSourceAndLine) {
       {12, "a%sb%d", 3, "12", "a%sb%d : 3"},  // the source is text, not a format
   };
   for (const Case& c : cases) {
-    gReports.clear();
-    reportFailedAssertion(c.number, c.source, c.line);
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0], std::string("Failed Assertion: ") + c.first + kMiddle + c.last)
+    char text[kFailedAssertionTextSize];
+    formatFailedAssertion(text, c.number, c.source, c.line);
+    EXPECT_EQ(std::string(text), std::string("Failed Assertion: ") + c.first + kMiddle + c.last)
         << c.number;
   }
 }

@@ -1,31 +1,29 @@
 // Array element access: one-dimensional direct reads and writes, and the
-// multi-index access that passes one index per call.
+// multi-index access that passes one index per call. The entry points
+// (array_access_entries.cpp) call these with their arguments; the forms they
+// use, one per element kind, are instantiated at the end of this file.
+//
+// A multi-index access of N indexes takes N calls: startAccess with the
+// first index, addIndex with each middle one, and accessRead or accessWrite
+// with the last, which ends it. An index out of bounds refuses the rest, and
+// every step reports a call out of this order.
+#include "array_access.h"
+
 #include <algorithm>
 
 #include "array_elements.h"
 #include "array_record.h"
 #include "array_support.h"
-#include "runtime/core/entry_points.h"
 #include "runtime/core/failed_assertion.h"
 
 namespace quil {
-namespace {
-
-// Failed-assertion lines (source "commonruntime") for an absent array.
-constexpr int32_t kReadSingleAbsent = 879;
-constexpr int32_t kReadDoubleAbsent = 904;
-constexpr int32_t kReadStringAbsent = 930;
-constexpr int32_t kReadObjectAbsent = 959;
-constexpr int32_t kWriteSingleAbsent = 1009;
-constexpr int32_t kWriteDoubleAbsent = 1039;
-constexpr int32_t kWriteStringAbsent = 1071;
-constexpr int32_t kWriteObjectAbsent = 1112;
 
 // Every form, the Integer one included, refuses an array of more than one
 // dimension: its top vector holds sub-vectors, not elements.
 template <class E>
-typename E::Value directRead(ArrayRecord* a, int32_t index, int32_t absentLine) {
-  if (!arrayPresent(a, absentLine) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+typename E::Value directRead(ArrayRecord* a, int32_t index, AssertionSite absentSite) {
+  if (!arrayPresent(a, absentSite) || !settleElementKind(a, E::kKind) ||
+      !oneDimensionalIndex(a, index))
     return E::defaultValue();
   GrowableVector* v = &a->top;
   return index < v->count ? E::give(vectorData<typename E::Stored>(v)[index]) : E::defaultValue();
@@ -34,8 +32,9 @@ typename E::Value directRead(ArrayRecord* a, int32_t index, int32_t absentLine) 
 // A write past the stored elements grows the vector to 16 elements past the
 // index, but never past the upper bound.
 template <class E>
-void directWrite(ArrayRecord* a, int32_t index, typename E::Value value, int32_t absentLine) {
-  if (!arrayPresent(a, absentLine) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+void directWrite(ArrayRecord* a, int32_t index, typename E::Value value, AssertionSite absentSite) {
+  if (!arrayPresent(a, absentSite) || !settleElementKind(a, E::kKind) ||
+      !oneDimensionalIndex(a, index))
     return;
   GrowableVector* v = &a->top;
   if (index >= v->count) {
@@ -48,7 +47,7 @@ void directWrite(ArrayRecord* a, int32_t index, typename E::Value value, int32_t
 
 // The sub-vector at `index` of the inner vector `v`; null when it does not
 // exist and `create` is false. Creating grows `v` to index + 1.
-GrowableVector* subVector(GrowableVector* v, int32_t index, bool create) {
+static GrowableVector* subVector(GrowableVector* v, int32_t index, bool create) {
   if (index < v->count) {
     GrowableVector* child = vectorData<GrowableVector*>(v)[index];
     if (child || !create) return child;
@@ -66,7 +65,7 @@ GrowableVector* subVector(GrowableVector* v, int32_t index, bool create) {
 void startAccess(ArrayRecord* a, int32_t index, bool forWriting) {
   endAccess(a);
   if (a->dimensionCount < 2) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // one index is a direct access
+    reportFailedAssertion(AssertionSite::ArrayIndexNotDirect);  // one index is a direct access
     a->accessLevel = kAccessRefused;
     return;
   }
@@ -81,7 +80,7 @@ void startAccess(ArrayRecord* a, int32_t index, bool forWriting) {
 void addIndex(ArrayRecord* a, int32_t index, bool forWriting) {
   if (a->accessLevel == kAccessRefused) return;
   if (a->accessLevel < 1 || a->accessLevel >= a->dimensionCount - 1) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // not a middle index
+    reportFailedAssertion(AssertionSite::ArrayIndexNotMiddle);  // not a middle index
     a->accessLevel = kAccessRefused;
     return;
   }
@@ -95,13 +94,13 @@ void addIndex(ArrayRecord* a, int32_t index, bool forWriting) {
 
 // Ends the access with its last index; true with the vector reached (null
 // when none is stored) when the access may go on.
-bool finishAccess(ArrayRecord* a, int32_t index, GrowableVector** leaf) {
+static bool finishAccess(ArrayRecord* a, int32_t index, GrowableVector** leaf) {
   const int32_t level = a->accessLevel;
   *leaf = a->accessCursor;
   endAccess(a);
   if (level == kAccessRefused) return false;
   if (level < 1 || level != a->dimensionCount - 1) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // not the last index
+    reportFailedAssertion(AssertionSite::ArrayIndexNotLast);  // not the last index
     return false;
   }
   return indexWithin(index, a->upperBounds[level]);
@@ -110,7 +109,8 @@ bool finishAccess(ArrayRecord* a, int32_t index, GrowableVector** leaf) {
 template <class E>
 typename E::Value accessRead(ArrayRecord* a, int32_t index) {
   GrowableVector* leaf;
-  if (!arrayPresent(a, __LINE__) || !finishAccess(a, index, &leaf) || !settleElementKind(a, E::kKind))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessRead) || !finishAccess(a, index, &leaf) ||
+      !settleElementKind(a, E::kKind))
     return E::defaultValue();
   if (!leaf || index >= leaf->count) return E::defaultValue();
   return E::give(vectorData<typename E::Stored>(leaf)[index]);
@@ -120,10 +120,12 @@ typename E::Value accessRead(ArrayRecord* a, int32_t index) {
 template <class E>
 void accessWrite(ArrayRecord* a, int32_t index, typename E::Value value) {
   GrowableVector* leaf;
-  if (!arrayPresent(a, __LINE__) || !finishAccess(a, index, &leaf) || !settleElementKind(a, E::kKind))
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAccessWrite) || !finishAccess(a, index, &leaf) ||
+      !settleElementKind(a, E::kKind))
     return;
   if (!leaf) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);  // the access was started for reading
+    reportFailedAssertion(
+        AssertionSite::ArrayWriteAfterReadAccess);  // the access was started for reading
     return;
   }
   if (index >= leaf->count) {
@@ -133,78 +135,17 @@ void accessWrite(ArrayRecord* a, int32_t index, typename E::Value value) {
   storeElement<E>(&vectorData<typename E::Stored>(leaf)[index], value);
 }
 
-}  // namespace
+// The forms of each element kind that the entry points use.
+#define QUIL_ACCESS_FORMS(E)                                                    \
+  template E::Value directRead<E>(ArrayRecord*, int32_t, AssertionSite);        \
+  template void directWrite<E>(ArrayRecord*, int32_t, E::Value, AssertionSite); \
+  template E::Value accessRead<E>(ArrayRecord*, int32_t);                       \
+  template void accessWrite<E>(ArrayRecord*, int32_t, E::Value);
+QUIL_ACCESS_FORMS(IntegerElement)
+QUIL_ACCESS_FORMS(SingleElement)
+QUIL_ACCESS_FORMS(DoubleElement)
+QUIL_ACCESS_FORMS(StringElement)
+QUIL_ACCESS_FORMS(ObjectElement)
+#undef QUIL_ACCESS_FORMS
+
 }  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-int32_t __cdecl RuntimeDirectReadIntArray(Array* a, int32_t index) {
-  return directRead<IntegerElement>(a, index, __LINE__);
-}
-String* __cdecl RuntimeDirectReadStringArray(Array* a, int32_t index) {
-  return directRead<StringElement>(a, index, kReadStringAbsent);
-}
-Object* __cdecl RuntimeDirectReadObjectArray(Array* a, int32_t index) {
-  return directRead<ObjectElement>(a, index, kReadObjectAbsent);
-}
-double __cdecl RuntimeDirectReadSingleArray(Array* a, int32_t index) {
-  return directRead<SingleElement>(a, index, kReadSingleAbsent);
-}
-double __cdecl RuntimeDirectReadDoubleArray(Array* a, int32_t index) {
-  return directRead<DoubleElement>(a, index, kReadDoubleAbsent);
-}
-
-void __cdecl RuntimeDirectWriteIntArray(Array* a, int32_t index, int32_t value) {
-  directWrite<IntegerElement>(a, index, value, __LINE__);
-}
-void __cdecl RuntimeDirectWriteStringArray(Array* a, int32_t index, String* value) {
-  directWrite<StringElement>(a, index, value, kWriteStringAbsent);
-}
-void __cdecl RuntimeDirectWriteObjectArray(Array* a, int32_t index, Object* value) {
-  directWrite<ObjectElement>(a, index, value, kWriteObjectAbsent);
-}
-void __cdecl RuntimeDirectWriteSingleArray(Array* a, int32_t index, double value) {
-  directWrite<SingleElement>(a, index, value, kWriteSingleAbsent);
-}
-void __cdecl RuntimeDirectWriteDoubleArray(Array* a, int32_t index, double value) {
-  directWrite<DoubleElement>(a, index, value, kWriteDoubleAbsent);
-}
-
-void __cdecl RuntimeArrayStartReadAccess(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) startAccess(a, index, false);
-}
-void __cdecl RuntimeArrayStartWriteAccess(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) startAccess(a, index, true);
-}
-void __cdecl RuntimeArrayAddReadIndex(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) addIndex(a, index, false);
-}
-void __cdecl RuntimeArrayAddWriteIndex(Array* a, int32_t index) {
-  if (arrayPresent(a, __LINE__)) addIndex(a, index, true);
-}
-
-int32_t __cdecl RuntimeReadIntArray(Array* a, int32_t index) { return accessRead<IntegerElement>(a, index); }
-double __cdecl RuntimeReadSingleArray(Array* a, int32_t index) { return accessRead<SingleElement>(a, index); }
-double __cdecl RuntimeReadDoubleArray(Array* a, int32_t index) { return accessRead<DoubleElement>(a, index); }
-String* __cdecl RuntimeReadStringArray(Array* a, int32_t index) { return accessRead<StringElement>(a, index); }
-Object* __cdecl RuntimeReadObjectArray(Array* a, int32_t index) { return accessRead<ObjectElement>(a, index); }
-
-void __cdecl RuntimeWriteIntArray(Array* a, int32_t index, int32_t value) {
-  accessWrite<IntegerElement>(a, index, value);
-}
-void __cdecl RuntimeWriteSingleArray(Array* a, int32_t index, double value) {
-  accessWrite<SingleElement>(a, index, value);
-}
-void __cdecl RuntimeWriteDoubleArray(Array* a, int32_t index, double value) {
-  accessWrite<DoubleElement>(a, index, value);
-}
-void __cdecl RuntimeWriteStringArray(Array* a, int32_t index, String* value) {
-  accessWrite<StringElement>(a, index, value);
-}
-void __cdecl RuntimeWriteObjectArray(Array* a, int32_t index, Object* value) {
-  accessWrite<ObjectElement>(a, index, value);
-}
-
-}  // extern "C"

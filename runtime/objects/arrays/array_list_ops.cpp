@@ -2,22 +2,24 @@
 // Sort, all on dimension 1. The language sees exactly the bounds and
 // elements these operations define; underneath, the vector's capacity grows
 // geometrically, so runs of appends or inserts are not quadratic.
+#include "array_list_ops.h"
+
 #include "array_elements.h"
 #include "array_record.h"
 #include "array_sort.h"
 #include "array_support.h"
 #include "element_order.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
-namespace {
 
 // The new element becomes index upper bound + 1; the elements before it
 // are stored (zero where none was), so the storage holds exactly the new
 // upper bound + 1 elements.
 template <class E>
-void append(ArrayRecord* a, typename E::Value value) {
-  if (!arrayPresent(a, __LINE__) || !settleElementKind(a, E::kKind) || !isOneDimensional(a)) return;
+void arrayAppend(ArrayRecord* a, typename E::Value value) {
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAppend) || !settleElementKind(a, E::kKind) ||
+      !isOneDimensional(a))
+    return;
   const int32_t bound = firstUpperBound(a);
   if (bound >= kMaxUpperBound) {
     raiseNewException("OutOfBoundsException");
@@ -42,8 +44,9 @@ void append(ArrayRecord* a, typename E::Value value) {
 // 0 <= index <= upper bound (inserting at upper bound + 1 is refused: that
 // is Append's job); later elements move up.
 template <class E>
-void insert(ArrayRecord* a, int32_t index, typename E::Value value) {
-  if (!arrayPresent(a, __LINE__) || !settleElementKind(a, E::kKind) || !oneDimensionalIndex(a, index))
+void arrayInsert(ArrayRecord* a, int32_t index, typename E::Value value) {
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtInsert) || !settleElementKind(a, E::kKind) ||
+      !oneDimensionalIndex(a, index))
     return;
   const int32_t bound = firstUpperBound(a);
   if (bound >= kMaxUpperBound) {
@@ -62,8 +65,9 @@ void insert(ArrayRecord* a, int32_t index, typename E::Value value) {
 
 // Any typed form: the element is released by what the array holds. An
 // index past the stored elements only lowers the upper bound.
-void remove(ArrayRecord* a, int32_t index) {
-  if (!arrayPresent(a, __LINE__) || !oneDimensionalIndex(a, index)) return;
+void arrayRemove(ArrayRecord* a, int32_t index) {
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtRemove) || !oneDimensionalIndex(a, index))
+    return;
   endAccess(a);
   GrowableVector* v = &a->top;
   void* removed = nullptr;
@@ -79,50 +83,30 @@ void remove(ArrayRecord* a, int32_t index) {
 // Every element up to the upper bound takes part: missing ones are stored
 // as defaults first.
 template <class E, class Order>
-void sort(ArrayRecord* a) {
-  if (!arrayPresent(a, __LINE__) || !settleElementKind(a, E::kKind) || !isOneDimensional(a)) return;
+void arraySort(ArrayRecord* a) {
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtSort) || !settleElementKind(a, E::kKind) ||
+      !isOneDimensional(a))
+    return;
   GrowableVector* v = &a->top;
   fitElementSize(a, v);
   requireMemory(resizeVector(v, firstUpperBound(a) + 1));
   sortElements(vectorData<typename E::Stored>(v), v->count, Order());
 }
 
-}  // namespace
+// The forms the entry points use.
+template void arrayAppend<IntegerElement>(ArrayRecord*, int32_t);
+template void arrayAppend<SingleElement>(ArrayRecord*, double);
+template void arrayAppend<DoubleElement>(ArrayRecord*, double);
+template void arrayAppend<StringElement>(ArrayRecord*, StringRecord*);
+template void arrayAppend<ObjectElement>(ArrayRecord*, Object*);
+template void arrayInsert<IntegerElement>(ArrayRecord*, int32_t, int32_t);
+template void arrayInsert<SingleElement>(ArrayRecord*, int32_t, double);
+template void arrayInsert<DoubleElement>(ArrayRecord*, int32_t, double);
+template void arrayInsert<StringElement>(ArrayRecord*, int32_t, StringRecord*);
+template void arrayInsert<ObjectElement>(ArrayRecord*, int32_t, Object*);
+template void arraySort<IntegerElement, IntegerOrder>(ArrayRecord*);
+template void arraySort<SingleElement, FloatOrder<float>>(ArrayRecord*);
+template void arraySort<DoubleElement, FloatOrder<double>>(ArrayRecord*);
+template void arraySort<StringElement, LocaleStringOrder>(ArrayRecord*);
+
 }  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-void __cdecl RuntimeIntArrayAppend(Array* a, int32_t value) { append<IntegerElement>(a, value); }
-void __cdecl RuntimeStringArrayAppend(Array* a, String* value) { append<StringElement>(a, value); }
-void __cdecl RuntimeObjectArrayAppend(Array* a, Object* value) { append<ObjectElement>(a, value); }
-void __cdecl RuntimeSingleArrayAppend(Array* a, double value) { append<SingleElement>(a, value); }
-void __cdecl RuntimeDoubleArrayAppend(Array* a, double value) { append<DoubleElement>(a, value); }
-
-void __cdecl RuntimeIntArrayInsert(Array* a, int32_t index, int32_t value) {
-  insert<IntegerElement>(a, index, value);
-}
-void __cdecl RuntimeStringArrayInsert(Array* a, int32_t index, String* value) {
-  insert<StringElement>(a, index, value);
-}
-void __cdecl RuntimeObjectArrayInsert(Array* a, int32_t index, Object* value) {
-  insert<ObjectElement>(a, index, value);
-}
-void __cdecl RuntimeSingleArrayInsert(Array* a, int32_t index, double value) {
-  insert<SingleElement>(a, index, value);
-}
-void __cdecl RuntimeDoubleArrayInsert(Array* a, int32_t index, double value) {
-  insert<DoubleElement>(a, index, value);
-}
-
-void __cdecl RuntimeIntArrayRemove(Array* a, int32_t index) { remove(a, index); }
-void __cdecl RuntimeStringArrayRemove(Array* a, int32_t index) { remove(a, index); }
-void __cdecl RuntimeObjectArrayRemove(Array* a, int32_t index) { remove(a, index); }
-
-void __cdecl RuntimeIntArraySort(Array* a) { sort<IntegerElement, IntegerOrder>(a); }
-void __cdecl RuntimeStringArraySort(Array* a) { sort<StringElement, LocaleStringOrder>(a); }
-void __cdecl RuntimeSingleArraySort(Array* a) { sort<SingleElement, FloatOrder<float>>(a); }
-void __cdecl RuntimeDoubleArraySort(Array* a) { sort<DoubleElement, FloatOrder<double>>(a); }
-
-}  // extern "C"

@@ -56,10 +56,10 @@ constexpr int32_t kAccessRefused = -1;
 
 struct ArrayRecord {
   GrowableVector top;
-  int32_t dimensionCount;                     // 0 ... 20
-  int32_t upperBounds[kMaxArrayDimensions];   // -1 ... kMaxUpperBound
-  int32_t accessLevel;                        // indexes consumed by the access in progress
-  GrowableVector* accessCursor;               // the vector reached, or null (none stored)
+  int32_t dimensionCount;                    // 0 ... 20
+  int32_t upperBounds[kMaxArrayDimensions];  // -1 ... kMaxUpperBound
+  int32_t accessLevel;                       // indexes consumed by the access in progress
+  GrowableVector* accessCursor;              // the vector reached, or null (none stored)
   ElementKind elementKind;
 };
 

@@ -1,23 +1,23 @@
-// Array entry points that make, shape and free arrays: creation, one
-// dimension at a time, upper bounds, Redim and Dispose.
+// Making, shaping and freeing arrays: creation, one dimension at a time,
+// Redim and Dispose. The entry points (array_shape_entries.cpp) call these
+// with their arguments; Redim and Dispose act by the element kind the array
+// records, whichever typed form was called.
+#include "array_shape.h"
+
 #include <cstring>
 
 #include "array_record.h"
 #include "array_support.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/guarded_record.h"
-#include "runtime/core/entry_points.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/guarded_record.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
-namespace {
-
-constexpr int32_t kAddIndexToAbsentArray = 200;
 
 // Redim of dimension `dimension` to `upperBound`, whichever typed form is
 // called: the cut releases what the array holds.
 void redimLevel(ArrayRecord* a, int32_t dimension, int32_t upperBound) {
-  if (!arrayPresent(a, __LINE__)) return;
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtRedim)) return;
   const int32_t dimensions = a->dimensionCount > 0 ? a->dimensionCount : 1;
   if (!indexWithin(dimension, dimensions - 1)) return;
   if (upperBound < -1 || upperBound > kMaxUpperBound) {
@@ -33,21 +33,20 @@ void redimLevel(ArrayRecord* a, int32_t dimension, int32_t upperBound) {
 // Dispose of any typed form; an absent array is nothing to free. What a
 // finalizer run by the release stores into the array meanwhile is released
 // too.
-void dispose(ArrayRecord* a) {
+void disposeArray(ArrayRecord* a) {
   if (!a) return;
   endAccess(a);
   while (a->top.data) emptyArray(a);
   releaseGuarded(a);
 }
 
+namespace {
+// Where an added dimension of an absent array is reported.
 }  // namespace
-}  // namespace quil
 
-using namespace quil;
-
-extern "C" {
-
-Array* __cdecl RuntimeCreateArray(void) {
+// A new array of no dimensions: every upper bound -1 and no storage. Its
+// dimensions are added one at a time.
+ArrayRecord* newArray() {
   auto* a = static_cast<ArrayRecord*>(allocateGuarded(sizeof(ArrayRecord)));
   std::memset(a, 0, sizeof(ArrayRecord));
   initVector(&a->top, 4);
@@ -59,15 +58,15 @@ Array* __cdecl RuntimeCreateArray(void) {
 // the largest countable one raises OutOfBoundsException and the dimension
 // is added empty (bound -1), so that the array keeps the shape compiled code
 // expects; a 21st dimension raises it and is not added.
-Array* __cdecl RuntimeArrayCreateAddIndex(Array* a, int32_t first, int32_t second) {
-  if (!arrayPresent(a, kAddIndexToAbsentArray)) return a;
+ArrayRecord* addDimension(ArrayRecord* a, int32_t first, int32_t second) {
+  if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAddIndex)) return a;
   if (a->dimensionCount >= kMaxArrayDimensions) {
     raiseNewException("OutOfBoundsException");
     return a;
   }
   // Elements already stored would turn into sub-vector pointers.
   if (a->top.count > 0) {
-    reportFailedAssertion(1, "commonruntime", __LINE__);
+    reportFailedAssertion(AssertionSite::ArrayDimensionAfterElements);
     return a;
   }
   int64_t bound = int64_t(second) - int64_t(first);
@@ -82,23 +81,4 @@ Array* __cdecl RuntimeArrayCreateAddIndex(Array* a, int32_t first, int32_t secon
   return a;
 }
 
-int32_t __cdecl RuntimeUBound(Array* a) {
-  if (!arrayPresent(a, __LINE__)) return -1;
-  return firstUpperBound(a);
-}
-
-void __cdecl RuntimeRedimIntArrayLevel(Array* a, int32_t dimension, int32_t upperBound) {
-  redimLevel(a, dimension, upperBound);
-}
-void __cdecl RuntimeRedimStringArrayLevel(Array* a, int32_t dimension, int32_t upperBound) {
-  redimLevel(a, dimension, upperBound);
-}
-void __cdecl RuntimeRedimObjectArrayLevel(Array* a, int32_t dimension, int32_t upperBound) {
-  redimLevel(a, dimension, upperBound);
-}
-
-void __cdecl RuntimeDisposeIntArray(Array* a) { dispose(a); }
-void __cdecl RuntimeDisposeStringArray(Array* a) { dispose(a); }
-void __cdecl RuntimeDisposeObjectArray(Array* a) { dispose(a); }
-
-}  // extern "C"
+}  // namespace quil

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "runtime/core/block_allocator.h"
 #include "runtime/core/class_record.h"
+#include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/block_allocator.h"
-#include "runtime/core/failed_assertion.h"
 
 namespace quil {
 
@@ -66,14 +66,14 @@ void cutTails(GrowableVector* v, int32_t vDepth, int32_t depth, int32_t keep, Gr
 
 }  // namespace
 
-void reportAbsentArray(int32_t line) { reportFailedAssertion(1, "commonruntime", line); }
+void reportAbsentArray(AssertionSite site) { reportFailedAssertion(site); }
 
 bool settleOrRefuseElementKind(ArrayRecord* a, ElementKind kind) {
   if (a->elementKind == ElementKind::kUnsettled) {
     a->elementKind = kind;
     return true;
   }
-  reportFailedAssertion(1, "commonruntime", __LINE__);  // another kind than the settled one
+  reportFailedAssertion(AssertionSite::ArrayElementKindChanged);
   return false;
 }
 

@@ -4,18 +4,19 @@
 #include <cstdint>
 
 #include "array_record.h"
+#include "runtime/core/assertion_sites.h"
 
 namespace quil {
 
 // The slow paths of the checks below: each reports or raises.
-void reportAbsentArray(int32_t line);
+void reportAbsentArray(AssertionSite site);
 bool settleOrRefuseElementKind(ArrayRecord* a, ElementKind kind);
 void raiseOutOfBounds();
 
-// Reports an absent array (a failed assertion at `line`); true when present.
-inline bool arrayPresent(const ArrayRecord* a, int32_t line) {
+// Reports an absent array (a failed assertion at `site`); true when present.
+inline bool arrayPresent(const ArrayRecord* a, AssertionSite site) {
   if (a) return true;
-  reportAbsentArray(line);
+  reportAbsentArray(site);
   return false;
 }
 

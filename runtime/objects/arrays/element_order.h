@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/string_record.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
 
 namespace quil {
 

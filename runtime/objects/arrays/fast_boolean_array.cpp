@@ -1,23 +1,21 @@
-// The fast Boolean array's entry points.
+// The fast Boolean array's storage: making and freeing it, and the changes
+// of its count. The entry points (fast_boolean_array_entries.cpp) check
+// their arguments before they call these.
 #include "fast_boolean_array.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "array_support.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/guarded_record.h"
 #include "runtime/core/block_allocator.h"
-#include "runtime/core/entry_points.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/guarded_record.h"
 
 namespace quil {
 
 namespace {
 
 constexpr int64_t kMaxDataBytes = 0x7FFFFFF0;
-
-uint8_t* elementsOf(BooleanArrayStorage* a) { return a->data + kBooleanCountBytes; }
 
 void setCount(BooleanArrayStorage* a, int32_t count) { std::memcpy(a->data, &count, sizeof count); }
 
@@ -50,17 +48,17 @@ bool reserve(BooleanArrayStorage* a, int64_t count, bool exact) {
 void resize(BooleanArrayStorage* a, int32_t count, bool exact) {
   requireMemory(reserve(a, count, exact));
   const int32_t old = booleanArrayCount(a);
-  if (count > old) std::memset(elementsOf(a) + old, 0, size_t(count - old));
+  if (count > old) std::memset(booleanArrayElements(a) + old, 0, size_t(count - old));
   setCount(a, count);
 }
 
-bool present(const BooleanArrayStorage* a, int32_t line) {
+}  // namespace
+
+bool booleanArrayPresent(const BooleanArrayStorage* a, AssertionSite site) {
   if (a) return true;
-  reportFailedAssertion(1, "commonruntime", line);
+  reportFailedAssertion(site);
   return false;
 }
-
-}  // namespace
 
 int32_t booleanArrayCount(const BooleanArrayStorage* a) {
   int32_t count;
@@ -68,82 +66,40 @@ int32_t booleanArrayCount(const BooleanArrayStorage* a) {
   return count;
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-// An upper bound below -1 raises OutOfBoundsException and gives an empty
-// array, so that later accesses stay defined.
-BooleanArray* __cdecl RuntimeCreateFastBooleanArray(int32_t upperBound) {
-  if (upperBound < -1) {
-    raiseNewException("OutOfBoundsException");
-    upperBound = -1;
-  }
+BooleanArrayStorage* newBooleanArray(int32_t count) {
   auto* a = static_cast<BooleanArrayStorage*>(allocateGuarded(sizeof(BooleanArrayStorage)));
   a->data = nullptr;
   a->size = 0;
-  resize(a, upperBound + 1, /*exact=*/true);
+  resize(a, count, /*exact=*/true);
   return a;
 }
 
-void __cdecl RuntimeDisposeFastBooleanArray(BooleanArray* a) {
-  if (!a) return;
+void deleteBooleanArray(BooleanArrayStorage* a) {
   releaseBlock(a->data, uint32_t(a->size));
   releaseGuarded(a);
 }
 
-int32_t __cdecl RuntimeFastArrayUBound(BooleanArray* a) {
-  if (!present(a, __LINE__)) return -1;
-  return booleanArrayCount(a) - 1;
-}
+void redimBooleanArray(BooleanArrayStorage* a, int32_t count) { resize(a, count, /*exact=*/true); }
 
-int32_t __cdecl RuntimeFastReadBoolArray(BooleanArray* a, int32_t index) {
-  if (!present(a, __LINE__) || !indexWithin(index, booleanArrayCount(a) - 1)) return 0;
-  return elementsOf(a)[index] != 0;
-}
-
-void __cdecl RuntimeFastWriteBoolArray(BooleanArray* a, int32_t index, int32_t value) {
-  if (!present(a, __LINE__) || !indexWithin(index, booleanArrayCount(a) - 1)) return;
-  elementsOf(a)[index] = value != 0;
-}
-
-// A bound below -1 raises OutOfBoundsException and changes nothing.
-void __cdecl RuntimeRedimFastBoolArray(BooleanArray* a, int32_t upperBound) {
-  if (!present(a, __LINE__)) return;
-  if (upperBound < -1) {
-    raiseNewException("OutOfBoundsException");
-    return;
-  }
-  resize(a, upperBound + 1, /*exact=*/true);
-}
-
-void __cdecl RuntimeFastBooleanArrayAppend(BooleanArray* a, int32_t value) {
-  if (!present(a, __LINE__)) return;
+void appendBoolean(BooleanArrayStorage* a, bool value) {
   const int32_t count = booleanArrayCount(a);
   resize(a, count + 1, /*exact=*/false);
-  elementsOf(a)[count] = value != 0;
+  booleanArrayElements(a)[count] = value;
 }
 
-// Inserting at the count appends.
-void __cdecl RuntimeFastBooleanArrayInsert(BooleanArray* a, int32_t index, int32_t value) {
-  if (!present(a, __LINE__)) return;
+void insertBoolean(BooleanArrayStorage* a, int32_t index, bool value) {
   const int32_t count = booleanArrayCount(a);
-  if (!indexWithin(index, count)) return;
   resize(a, count + 1, /*exact=*/false);
-  uint8_t* at = elementsOf(a) + index;
+  uint8_t* at = booleanArrayElements(a) + index;
   std::memmove(at + 1, at, size_t(count - index));
-  *at = value != 0;
+  *at = value;
 }
 
-void __cdecl RuntimeFastBooleanArrayRemove(BooleanArray* a, int32_t index) {
-  if (!present(a, __LINE__)) return;
+void removeBoolean(BooleanArrayStorage* a, int32_t index) {
   const int32_t count = booleanArrayCount(a);
-  if (!indexWithin(index, count - 1)) return;
-  uint8_t* at = elementsOf(a) + index;
+  uint8_t* at = booleanArrayElements(a) + index;
   std::memmove(at, at + 1, size_t(count - index - 1));
   setCount(a, count - 1);
 }
 
-}  // extern "C"
+}  // namespace quil

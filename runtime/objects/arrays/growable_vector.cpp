@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
-#include "runtime/core/guarded_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/guarded_record.h"
 
 namespace quil {
 
 namespace {
-
-// Failed-assertion lines of the source "array": element access, insertion
-// (4- and 8-byte elements) and removal outside the vector.
-constexpr int32_t kAccessOutside = 67;
-constexpr int32_t kInsertOutside = 131;
-constexpr int32_t kInsertWideOutside = 156;
-constexpr int32_t kRemoveOutside = 167;
 
 // The largest storage a vector asks for; larger counts cannot be had.
 constexpr int64_t kMaxStorageBytes = 0x7FFFFFF0;
@@ -100,7 +93,7 @@ bool resizeVector(GrowableVector* v, int32_t n) {
 
 void* vectorElement(GrowableVector* v, int32_t i) {
   if (i < 0 || i >= v->count) {
-    reportFailedAssertion(1, "array", kAccessOutside);
+    reportFailedAssertion(AssertionSite::VectorElementOutside);
     return nullptr;
   }
   return v->data + storageBytes(v, i);
@@ -108,7 +101,8 @@ void* vectorElement(GrowableVector* v, int32_t i) {
 
 void* vectorInsert(GrowableVector* v, int32_t i) {
   if (i < 0 || i > v->count) {
-    reportFailedAssertion(1, "array", v->elementSize == 8 ? kInsertWideOutside : kInsertOutside);
+    reportFailedAssertion(v->elementSize == 8 ? AssertionSite::VectorInsertWideOutside
+                                              : AssertionSite::VectorInsertOutside);
     return nullptr;
   }
   if (v->count == INT32_MAX || !reserveVector(v, v->count + 1)) return nullptr;
@@ -121,7 +115,7 @@ void* vectorInsert(GrowableVector* v, int32_t i) {
 
 bool vectorRemove(GrowableVector* v, int32_t i) {
   if (i < 0 || i >= v->count) {
-    reportFailedAssertion(1, "array", kRemoveOutside);
+    reportFailedAssertion(AssertionSite::VectorRemoveOutside);
     return false;
   }
   uint8_t* slot = v->data + storageBytes(v, i);

@@ -1,7 +1,6 @@
 #include "global_objects.h"
 
 #include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
 
@@ -9,13 +8,6 @@ namespace {
 Object* gApplication = nullptr;
 std::vector<Object*> gProjectItems;
 thread_local uintptr_t gStackLimit = 0;  // each thread guards its own stack
-
-Object* lockedItem(int32_t index) {
-  if (index <= 0 || size_t(index) >= gProjectItems.size()) return nullptr;
-  Object* item = gProjectItems[size_t(index)];
-  lockObject(item);
-  return item;
-}
 }  // namespace
 
 void setApplicationObject(Object* app) {
@@ -30,27 +22,18 @@ void recordStackLimit() {
   gStackLimit = reinterpret_cast<uintptr_t>(&here) - 0xE0000;
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-Object* __cdecl getAppObject(void) {
+Object* applicationObject() {
   lockObject(gApplication);
   return gApplication;
 }
 
-Object* __cdecl getKeyboardObject(void) { return newObjectNamed("Sys$Keyboard"); }
-Object* __cdecl getSystemObject(void) { return newObjectNamed("SystemClass"); }
-
-Object* __cdecl RuntimeProjectObject(int32_t index) { return lockedItem(index); }
-Object* __cdecl RuntimePictureReference(int32_t index) { return lockedItem(index); }
-
-void __cdecl RuntimeStackCheck(void) {
-  volatile char here = 0;
-  if (gStackLimit && reinterpret_cast<uintptr_t>(&here) < gStackLimit)
-    raiseNewException("stackOverflowException");
+Object* projectItem(int32_t index) {
+  if (index <= 0 || size_t(index) >= gProjectItems.size()) return nullptr;
+  Object* item = gProjectItems[size_t(index)];
+  lockObject(item);
+  return item;
 }
 
-}  // extern "C"
+bool beyondStackLimit(uintptr_t address) { return gStackLimit && address < gStackLimit; }
+
+}  // namespace quil

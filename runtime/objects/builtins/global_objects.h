@@ -16,4 +16,16 @@ void setProjectItems(std::vector<Object*> items);  // index 0 stays empty
 // Every thread that runs compiled code records its own.
 void recordStackLimit();
 
+// The application object, locked for the caller (nil before start-up set
+// it).
+Object* applicationObject();
+
+// Project item `index` (1 onwards), locked for the caller; nil for an index
+// no item has.
+Object* projectItem(int32_t index);
+
+// Whether a stack address of the calling thread lies below its recorded
+// limit; false while the thread has recorded none.
+bool beyondStackLimit(uintptr_t address);
+
 }  // namespace quil

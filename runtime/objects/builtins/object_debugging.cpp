@@ -1,14 +1,15 @@
 // What a debugger or the application itself may ask about live objects, the
 // Runtime debugger object, and the object dump.
+#include "object_debugging.h"
+
 #include <windows.h>
 
 #include <string>
 
-#include "runtime/core/class_registry.h"
-#include "object_debugging.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 
@@ -45,23 +46,17 @@ void __cdecl runtimeObjectFinalizer(Object* o, ClassRecord*) {
 }  // namespace
 
 void installRuntimeDebuggerClass(ClassRecord* r) {
-    r->finalizer = reinterpret_cast<CodeAddress>(&runtimeObjectFinalizer);
-    // The debugger's methods: the entry points with the Runtime object itself
-    // as the excluded object.
-    addBuiltInMethod(r, "ObjectCount", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectCount));
-    addBuiltInMethod(r, "ObjectID", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectID));
-    addBuiltInMethod(r, "ObjectClass", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectClass));
-    addBuiltInMethod(r, "ObjectRefs", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectRefs));
-    addBuiltInMethod(r, "MemoryUsed", reinterpret_cast<CodeAddress>(&RuntimeDebugMemoryUsed));
+  r->finalizer = reinterpret_cast<CodeAddress>(&runtimeObjectFinalizer);
+  // The debugger's methods: the entry points with the Runtime object itself
+  // as the excluded object.
+  addBuiltInMethod(r, "ObjectCount", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectCount));
+  addBuiltInMethod(r, "ObjectID", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectID));
+  addBuiltInMethod(r, "ObjectClass", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectClass));
+  addBuiltInMethod(r, "ObjectRefs", reinterpret_cast<CodeAddress>(&RuntimeDebugObjectRefs));
+  addBuiltInMethod(r, "MemoryUsed", reinterpret_cast<CodeAddress>(&RuntimeDebugMemoryUsed));
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-Object* __cdecl RuntimeDebugInstance(void) {
+Object* runtimeDebuggerObject() {
   if (!gRuntimeObject) {
     gRuntimeObject = newObjectNamed("Runtime");
     return gRuntimeObject;  // the caller owns the creation reference
@@ -70,40 +65,39 @@ Object* __cdecl RuntimeDebugInstance(void) {
   return gRuntimeObject;
 }
 
-int32_t __cdecl RuntimeDebugObjectCount(Object* excluded) {
+int32_t countLiveObjects(const Object* excluded) {
   int32_t n = 0;
   for (Object* o = liveObjectsHead(); o; o = o->older)
     if (o != excluded) ++n;
   return n;
 }
 
-int32_t __cdecl RuntimeDebugObjectID(Object* excluded, int32_t n) {
+int32_t liveObjectIdentity(const Object* excluded, int32_t n) {
   const Object* o = nthLiveObject(excluded, n);
   return o ? int32_t(uint32_t(uintptr_t(o)) ^ kObjectIdentityMask) : 0;
 }
 
-StringRecord* __cdecl RuntimeDebugObjectClass(Object* excluded, int32_t n) {
+StringRecord* liveObjectClassName(const Object* excluded, int32_t n) {
   const Object* o = nthLiveObject(excluded, n);
   const StringRecord* name = o ? displayName(o) : nullptr;
   return name ? newString(cText(name), stringLength(name)) : nullptr;
 }
 
-int32_t __cdecl RuntimeDebugObjectRefs(Object* excluded, int32_t n) {
+int32_t liveObjectReferences(const Object* excluded, int32_t n) {
   const Object* o = nthLiveObject(excluded, n);
   return o ? o->refCount : 0;
 }
 
-int32_t __cdecl RuntimeDebugMemoryUsed(void) { return int32_t(blockAllocatorBytesInUse()); }
-
-void __cdecl debugDumpObjects(StringRecord* path) {
+void dumpLiveObjects(StringRecord* path) {
   lockString(path);
   // Gather the text before opening the file, so the dump does not count
   // anything it allocates while writing.
   std::string text = std::to_string(blockAllocatorBytesInUse()) + " used in heap1\r";
-  text += std::to_string(RuntimeDebugObjectCount(nullptr)) + " objects\r";
+  text += std::to_string(countLiveObjects(nullptr)) + " objects\r";
   for (Object* o = liveObjectsHead(); o; o = o->older) {
     const StringRecord* name = displayName(o);
-    text += (name ? std::string(cText(name), size_t(stringLength(name))) : "<Unnamed object class>");
+    text +=
+        (name ? std::string(cText(name), size_t(stringLength(name))) : "<Unnamed object class>");
     text += '\r';
   }
   HANDLE file = CreateFileA(cText(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -115,4 +109,4 @@ void __cdecl debugDumpObjects(StringRecord* path) {
   CloseHandle(file);
 }
 
-}  // extern "C"
+}  // namespace quil

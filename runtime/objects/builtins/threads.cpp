@@ -2,11 +2,10 @@
 
 #include <windows.h>
 
+#include "global_objects.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/events.h"
-#include "global_objects.h"
 #include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
 
@@ -23,9 +22,12 @@ CRITICAL_SECTION* criticalSectionOf(Object* o) {
 ThreadFields* threadOf(Object* o) {
   return reinterpret_cast<ThreadFields*>(reinterpret_cast<uint8_t*>(o) + 24);
 }
-HANDLE* semaphoreOf(Object* o) { return reinterpret_cast<HANDLE*>(reinterpret_cast<uint8_t*>(o) + 24); }
+HANDLE* semaphoreOf(Object* o) {
+  return reinterpret_cast<HANDLE*>(reinterpret_cast<uint8_t*>(o) + 24);
+}
 
-static_assert(24 + sizeof(CRITICAL_SECTION) <= 48, "CriticalSection objects hold a critical section");
+static_assert(24 + sizeof(CRITICAL_SECTION) <= 48,
+              "CriticalSection objects hold a critical section");
 
 DWORD WINAPI threadMain(void* param) {
   Object* thread = static_cast<Object*>(param);
@@ -67,13 +69,7 @@ void installThreadClasses() {
           reinterpret_cast<CodeAddress>(&semaphoreFinalize));
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-int32_t __cdecl threadRun(Object* thread) {
+int32_t runThread(Object* thread) {
   ThreadFields* t = threadOf(thread);
   if (t->handle && WaitForSingleObject(t->handle, 0) == WAIT_TIMEOUT) return int32_t(t->id);
   if (t->handle) CloseHandle(t->handle);
@@ -86,11 +82,15 @@ int32_t __cdecl threadRun(Object* thread) {
   return int32_t(t->id);
 }
 
-int32_t __cdecl threadID(Object* thread) { return int32_t(threadOf(thread)->id); }
+int32_t threadId(Object* thread) { return int32_t(threadOf(thread)->id); }
 
-void __cdecl criticalsection_enter(Object* o) { EnterCriticalSection(criticalSectionOf(o)); }
-void __cdecl criticalsection_leave(Object* o) { LeaveCriticalSection(criticalSectionOf(o)); }
-void __cdecl semaphore_signal(Object* o) { WaitForSingleObject(*semaphoreOf(o), INFINITE); }
-void __cdecl semaphore_release(Object* o) { ReleaseSemaphore(*semaphoreOf(o), 1, nullptr); }
+void enterSection(Object* criticalSection) {
+  EnterCriticalSection(criticalSectionOf(criticalSection));
+}
+void leaveSection(Object* criticalSection) {
+  LeaveCriticalSection(criticalSectionOf(criticalSection));
+}
+void waitForSemaphore(Object* semaphore) { WaitForSingleObject(*semaphoreOf(semaphore), INFINITE); }
+void signalSemaphore(Object* semaphore) { ReleaseSemaphore(*semaphoreOf(semaphore), 1, nullptr); }
 
-}  // extern "C"
+}  // namespace quil

@@ -30,10 +30,11 @@ uint8_t pairType(const char* c) {
 // would change its size or give a character the code page does not define.
 void systemCase(bool toUpper, const char* c, int size, uint8_t* out) {
   char converted[2] = {c[0], size == 2 ? c[1] : char(0)};
-  const DWORD n = toUpper ? CharUpperBuffA(converted, DWORD(size)) : CharLowerBuffA(converted, DWORD(size));
+  const DWORD n =
+      toUpper ? CharUpperBuffA(converted, DWORD(size)) : CharLowerBuffA(converted, DWORD(size));
   WCHAR w[2];
-  const bool defined = n == DWORD(size) &&
-                       MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, converted, size, w, 2) == 1;
+  const bool defined = n == DWORD(size) && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS,
+                                                               converted, size, w, 2) == 1;
   for (int k = 0; k < size; ++k) out[k] = uint8_t(defined ? converted[k] : c[k]);
 }
 

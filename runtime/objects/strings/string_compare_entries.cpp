@@ -12,8 +12,8 @@ using namespace quil;
 namespace {
 
 int32_t localeCompare(const StringRecord* a, const StringRecord* b, DWORD flags) {
-  const int result = CompareStringA(LOCALE_USER_DEFAULT, flags, cText(a), stringLength(a),
-                                    cText(b), stringLength(b));
+  const int result = CompareStringA(LOCALE_USER_DEFAULT, flags, cText(a), stringLength(a), cText(b),
+                                    stringLength(b));
   return result == 0 ? 0 : result - CSTR_EQUAL;  // a failed comparison counts as equal
 }
 

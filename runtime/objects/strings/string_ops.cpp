@@ -102,11 +102,11 @@ uint8_t* writableByte(StringRecord*& variable, int32_t i) {
   static thread_local uint8_t scratch;
   StringRecord* s = variable;
   if (!s) {
-    if (i != 0) reportFailedAssertion(1, "string", 210);
+    if (i != 0) reportFailedAssertion(AssertionSite::StringByteOfAbsentString);
     return &scratch;
   }
   if (i < 0 || i >= s->length) {
-    reportFailedAssertion(1, "string", 200);
+    reportFailedAssertion(AssertionSite::StringByteOutside);
     return &scratch;
   }
   if (s->refCount != 1 || isInDataImage(s)) {

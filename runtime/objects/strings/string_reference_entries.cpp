@@ -20,7 +20,9 @@ void __cdecl quilUnlockString(StringRecord* s) { unlockString(s); }
 void __cdecl RuntimeLockString(String* s) { lockString(s); }
 void __cdecl QUILLockString(String* s) { lockString(s); }
 
-String* __cdecl stringGetter(Object* o, int32_t offset) { return sharedString(*fieldAt(o, offset)); }
+String* __cdecl stringGetter(Object* o, int32_t offset) {
+  return sharedString(*fieldAt(o, offset));
+}
 
 void __cdecl stringSetter(Object* o, int32_t offset, String* value) {
   assignString(*fieldAt(o, offset), value);

@@ -43,8 +43,8 @@ int32_t __cdecl StringInStr(int32_t start, String* s, String* find) {
 int32_t __cdecl StringInStrB(int32_t start, String* s, String* find) {
   if (!s) return 0;
   if (!find) return start;
-  const int32_t at = findBytesFast(stringBytes(s), s->length, stringBytes(find), find->length,
-                                   startOffset(start));
+  const int32_t at =
+      findBytesFast(stringBytes(s), s->length, stringBytes(find), find->length, startOffset(start));
   return at < 0 ? 0 : at + 1;
 }
 

@@ -2,7 +2,8 @@
 
 namespace quil {
 
-void convertCase(const LocaleTables& t, bool toUpper, const uint8_t* text, int32_t n, uint8_t* out) {
+void convertCase(const LocaleTables& t, bool toUpper, const uint8_t* text, int32_t n,
+                 uint8_t* out) {
   const uint8_t* map = toUpper ? t.upper : t.lower;
   if (!t.doubleByte) {
     for (int32_t i = 0; i < n; ++i) out[i] = map[text[i]];

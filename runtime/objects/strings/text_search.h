@@ -37,8 +37,7 @@ constexpr int32_t kBoyerMooreMinSpan = 80;
 
 // The exact search of InStrB: Boyer-Moore for long patterns in long texts,
 // the plain scan otherwise.
-int32_t findBytesFast(const uint8_t* text, int32_t n, const uint8_t* find, int32_t m,
-                      int32_t from);
+int32_t findBytesFast(const uint8_t* text, int32_t n, const uint8_t* find, int32_t m, int32_t from);
 
 // The search the text functions share. Successive calls of next() with
 // growing positions cost time linear in the text (character boundaries are

@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "runtime/core/entry_points.h"
-
 namespace quil {
 
 namespace {
@@ -38,63 +36,61 @@ double smallestOf(const Units& u) { return std::fmin(u.r, std::fmin(u.g, u.b)); 
 
 }  // namespace
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-int32_t __cdecl RuntimeRGB(int32_t r, int32_t g, int32_t b) {
+int32_t colorFromRgb(int32_t r, int32_t g, int32_t b) {
   return packColor(clampComponent(r), clampComponent(g), clampComponent(b));
 }
 
-int32_t __cdecl RuntimeCMY(double c, double m, double y) {
+int32_t colorFromCmy(double c, double m, double y) {
   return colorFromUnits(1.0 - c, 1.0 - m, 1.0 - y);
 }
 
-// A hue outside [0, 1), NaN included, is taken as 0 (red).
-int32_t __cdecl RuntimeHSV(double h, double s, double v) {
+int32_t colorFromHsv(double h, double s, double v) {
   if (s == 0.0) return colorFromUnits(v, v, v);
   if (!(h >= 0.0 && h < 1.0)) h = 0.0;
   const double sector = std::floor(h * 6.0);
   const double f = h * 6.0 - sector;
   const double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
   switch (int(sector)) {
-    case 0: return colorFromUnits(v, t, p);
-    case 1: return colorFromUnits(q, v, p);
-    case 2: return colorFromUnits(p, v, t);
-    case 3: return colorFromUnits(p, q, v);
-    case 4: return colorFromUnits(t, p, v);
-    default: return colorFromUnits(v, p, q);
+    case 0:
+      return colorFromUnits(v, t, p);
+    case 1:
+      return colorFromUnits(q, v, p);
+    case 2:
+      return colorFromUnits(p, v, t);
+    case 3:
+      return colorFromUnits(p, q, v);
+    case 4:
+      return colorFromUnits(t, p, v);
+    default:
+      return colorFromUnits(v, p, q);
   }
 }
 
-int32_t __cdecl readColorRed(int32_t c) { return colorRed(c); }
-int32_t __cdecl readColorGreen(int32_t c) { return colorGreen(c); }
-int32_t __cdecl readColorBlue(int32_t c) { return colorBlue(c); }
+double colorCyan(int32_t c) { return (255 - colorRed(c)) / 255.0; }
+double colorMagenta(int32_t c) { return (255 - colorGreen(c)) / 255.0; }
+double colorYellow(int32_t c) { return (255 - colorBlue(c)) / 255.0; }
 
-double __cdecl readColorCyan(int32_t c) { return (255 - colorRed(c)) / 255.0; }
-double __cdecl readColorMagenta(int32_t c) { return (255 - colorGreen(c)) / 255.0; }
-double __cdecl readColorYellow(int32_t c) { return (255 - colorBlue(c)) / 255.0; }
+double colorValue(int32_t c) { return largestOf(unitsOf(c)); }
 
-double __cdecl readColorValue(int32_t c) { return largestOf(unitsOf(c)); }
-
-double __cdecl readColorSaturation(int32_t c) {
+double colorSaturation(int32_t c) {
   const Units u = unitsOf(c);
   const double largest = largestOf(u);
   return largest == 0.0 ? 0.0 : (largest - smallestOf(u)) / largest;
 }
 
-double __cdecl readColorHue(int32_t c) {
+double colorHue(int32_t c) {
   const Units u = unitsOf(c);
   const double largest = largestOf(u), d = largest - smallestOf(u);
   if (largest == 0.0 || d == 0.0) return 0.0;  // grey: no saturation, no hue
   double hue;
-  if (u.r == largest) hue = (u.g - u.b) / d;
-  else if (u.g == largest) hue = (u.b - u.r) / d + 2.0;
-  else hue = (u.r - u.g) / d + 4.0;
+  if (u.r == largest)
+    hue = (u.g - u.b) / d;
+  else if (u.g == largest)
+    hue = (u.b - u.r) / d + 2.0;
+  else
+    hue = (u.r - u.g) / d + 4.0;
   hue /= 6.0;
   return hue < 0.0 ? hue + 1.0 : hue;
 }
 
-}  // extern "C"
+}  // namespace quil

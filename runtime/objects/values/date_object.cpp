@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "date_calendar.h"
+#include "date_system_time.h"
 #include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
 
@@ -33,18 +33,11 @@ int16_t saturated16(int64_t v) {
   return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
 }
 
-// Nil raises NilObjectException; callers give up when the raise comes back
-// (it does where no compiled code could catch it).
-DateObject* asDate(Object* o) {
-  if (!o) raiseNewException("NilObjectException");
-  return reinterpret_cast<DateObject*>(o);
-}
-
 int64_t currentLocalTicks() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   int64_t ticks = 0;
-  ticksFromCalendar(now, &ticks);
+  ticksFromCalendar(calendarFieldsOf(now), &ticks);
   return ticks;
 }
 
@@ -72,9 +65,11 @@ int64_t ticksFromTotalSeconds(double seconds) {
   const int64_t origin = totalSecondsOrigin();
   if (std::isnan(seconds)) return origin;
   if (seconds <= -double(origin) / double(kTicksPerSecond)) return 0;
-  if (seconds >= double(lastCalendarTicks() - origin) / double(kTicksPerSecond)) return lastCalendarTicks();
+  if (seconds >= double(lastCalendarTicks() - origin) / double(kTicksPerSecond))
+    return lastCalendarTicks();
   const double whole = std::trunc(seconds);
-  int64_t offset = int64_t(whole) * kTicksPerSecond + std::llround((seconds - whole) * double(kTicksPerSecond));
+  int64_t offset =
+      int64_t(whole) * kTicksPerSecond + std::llround((seconds - whole) * double(kTicksPerSecond));
   const int64_t nearestMs =
       std::llround(double(offset) / double(kTicksPerMillisecond)) * kTicksPerMillisecond;
   if (double(nearestMs) / double(kTicksPerSecond) == seconds) offset = nearestMs;
@@ -82,16 +77,16 @@ int64_t ticksFromTotalSeconds(double seconds) {
 }
 
 int64_t startOfYear(int64_t ticks) {
-  return ticksFromLooseFields(calendarFromTicks(ticks).wYear, 1, 1, 0, 0, 0, 0);
+  return ticksFromLooseFields(calendarFromTicks(ticks).year, 1, 1, 0, 0, 0, 0);
 }
 
 }  // namespace
 
 void setDateTicks(DateObject* d, int64_t localTicks) {
   d->time = clampCalendarTicks(localTicks);
-  const SYSTEMTIME st = calendarFromTicks(d->time);
-  const WORD parts[kDateSlotCount] = {st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
-                                      st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
+  const CalendarFields f = calendarFromTicks(d->time);
+  const int32_t parts[kDateSlotCount] = {f.year, f.month,  f.dayOfWeek, f.day,
+                                         f.hour, f.minute, f.second,    f.millisecond};
   for (int i = 0; i < kDateSlotCount; ++i) d->fields[i] = int16_t(parts[i]);
   d->valid = 1;
   d->dirty = 0;
@@ -114,15 +109,7 @@ Object* newDateAt(int64_t localTicks) {
   return o;
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-int32_t __cdecl dateFieldGetter(Object* date, int32_t field) {
-  DateObject* d = asDate(date);
-  if (!d) return 0;
+int32_t dateField(DateObject* d, int32_t field) {
   prepareDate(d);
   switch (field) {
     case kFieldYear:
@@ -139,36 +126,29 @@ int32_t __cdecl dateFieldGetter(Object* date, int32_t field) {
     case kFieldWeekOfYear: {
       const int64_t jan1 = startOfYear(d->time);
       const int64_t days = (d->time - jan1) / kTicksPerDay;
-      return int32_t((days + calendarFromTicks(jan1).wDayOfWeek) / 7) + 1;
+      return int32_t((days + calendarFromTicks(jan1).dayOfWeek) / 7) + 1;
     }
     default:
       return 0;
   }
 }
 
-// DayOfYear and WeekOfYear are read only; writes to them, and to unknown
-// field numbers, change nothing.
-void __cdecl dateFieldSetter(Object* date, int32_t field, int32_t value) {
-  DateObject* d = asDate(date);
-  if (!d || field < kFieldYear || field > kFieldDayOfWeek) return;
+void setDateField(DateObject* d, int32_t field, int32_t value) {
+  if (field < kFieldYear || field > kFieldDayOfWeek) return;
   giveValueIfNone(d);
-  d->fields[kSlotOfField[field]] = saturated16(field == kFieldDayOfWeek ? int64_t(value) - 1 : value);
+  d->fields[kSlotOfField[field]] =
+      saturated16(field == kFieldDayOfWeek ? int64_t(value) - 1 : value);
   d->dirty = 1;
 }
 
 // Exact for whole seconds and milliseconds: the tick difference converts to
 // a double without loss in that range and one division rounds it once.
-double __cdecl dateTotalSecondsGetter(Object* date) {
-  if (!asDate(date)) return 0;
+double dateTotalSeconds(Object* date) {
   return double(dateTicks(date) - totalSecondsOrigin()) / double(kTicksPerSecond);
 }
 
-// NaN is taken as 0, the origin; values beyond the calendar clamp to its
-// ends.
-void __cdecl dateTotalSecondsSetter(Object* date, int32_t, double seconds) {
-  DateObject* d = asDate(date);
-  if (!d) return;
+void setDateTotalSeconds(DateObject* d, double seconds) {
   setDateTicks(d, ticksFromTotalSeconds(seconds));
 }
 
-}  // extern "C"
+}  // namespace quil

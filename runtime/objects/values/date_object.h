@@ -7,8 +7,6 @@
 // signed so that values below range reach the carry intact. A date that was
 // never given a value takes the current local time when first used.
 #pragma once
-#include <windows.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -16,7 +14,8 @@
 
 namespace quil {
 
-// The order of the system's calendar record (SYSTEMTIME).
+// The order of the calendar's fields (CalendarFields, the order of the
+// system's calendar record).
 enum DateSlot : int {
   kDateYear,
   kDateMonth,
@@ -57,5 +56,21 @@ void prepareDate(DateObject* d);
 // Sets the time value and recomputes every field; the date becomes valid and
 // clean.
 void setDateTicks(DateObject* d, int64_t localTicks);
+
+// Field `field` of dateFieldGetter's numbering (year, month, day, hour,
+// minute, second, day of week from 1 = Sunday, day of year, week of year),
+// read after preparing the date (prepareDate); 0 for an unknown number.
+int32_t dateField(DateObject* d, int32_t field);
+
+// Stores a field (the numbering of dateField) and marks the date dirty;
+// values beyond 16 bits saturate. The read-only fields (day and week of
+// year) and unknown numbers change nothing.
+void setDateField(DateObject* d, int32_t field, int32_t value);
+
+// The time as seconds since 1904-01-01 00:00, read as dateTicks reads it,
+// and its setter: NaN is taken as 0, and values beyond the calendar clamp
+// to its ends.
+double dateTotalSeconds(Object* date);
+void setDateTotalSeconds(DateObject* d, double seconds);
 
 }  // namespace quil

@@ -6,17 +6,16 @@
 // of numeric month, day and year. Work is done in UTF-16 so that the
 // locale's letters (accented or double-byte) are letters and the system's
 // comparison ignores their case.
+#include "date_parsing.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/objects/strings/ansi_text.h"
 #include "date_calendar.h"
-#include "date_object.h"
 #include "date_pictures.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
+#include "date_system_time.h"
 
 namespace quil {
 
@@ -59,7 +58,8 @@ int monthBegunBy(const std::wstring& word) {
   int found = 0;
   for (int m = 0; m < 12; ++m) {
     const std::wstring name = userLocaleText(LOCALE_SMONTHNAME1 + m);
-    if (word.size() >= name.size() || !sameIgnoringCase(word, name.substr(0, word.size()))) continue;
+    if (word.size() >= name.size() || !sameIgnoringCase(word, name.substr(0, word.size())))
+      continue;
     if (found) return 0;
     found = m + 1;
   }
@@ -127,8 +127,10 @@ bool readDate(const std::wstring& text, int64_t* year, int64_t* month, int64_t* 
   const Token* byField[3] = {};  // month, day, year
   std::vector<const Token*> numbers;
   for (const Token& t : tokens) {
-    if (t.isMonthName) byField[0] = &t;
-    else numbers.push_back(&t);
+    if (t.isMonthName)
+      byField[0] = &t;
+    else
+      numbers.push_back(&t);
   }
   if (byField[0]) {
     const bool dayFirst = order.find(L'd') < order.find(L'y');
@@ -147,40 +149,23 @@ bool readDate(const std::wstring& text, int64_t* year, int64_t* month, int64_t* 
 
 }  // namespace
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-// On success the variable's old Date is released and the variable refers to
-// a new Date of that day at the current time of day; otherwise the variable
-// is left as it was.
-int32_t __cdecl parseDate(String* text, Object** variable) {
-  if (!variable || !text) return 0;
-  lockString(text);
-  std::wstring wide = wideFromAnsi(reinterpret_cast<const char*>(text->buffer + 1), text->length);
-  unlockString(text);
+bool localDateTicks(std::wstring text, int64_t* ticks) {
   // Digits of every script ("２０２４") read as ASCII digits.
-  if (!wide.empty()) {
-    std::wstring folded(wide.size(), L'\0');
-    if (FoldStringW(MAP_FOLDDIGITS, wide.data(), int(wide.size()), &folded[0], int(folded.size())) ==
-        int(wide.size()))
-      wide = folded;
+  if (!text.empty()) {
+    std::wstring folded(text.size(), L'\0');
+    if (FoldStringW(MAP_FOLDDIGITS, text.data(), int(text.size()), &folded[0],
+                    int(folded.size())) == int(text.size()))
+      text = folded;
   }
   int64_t year, month, day;
-  if (!readDate(wide, &year, &month, &day)) return 0;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  st.wYear = WORD(year);
-  st.wMonth = WORD(month);
-  st.wDay = WORD(day);
-  int64_t ticks;
-  if (!ticksFromCalendar(st, &ticks)) return 0;
-  Object* date = newDateAt(ticks);
-  unlockObject(*variable);
-  *variable = date;
-  return 1;
+  if (!readDate(text, &year, &month, &day)) return false;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  CalendarFields f = calendarFieldsOf(now);
+  f.year = int32_t(year);
+  f.month = int32_t(month);
+  f.day = int32_t(day);
+  return ticksFromCalendar(f, ticks);
 }
 
-}  // extern "C"
+}  // namespace quil

@@ -47,8 +47,10 @@ std::wstring dateFieldOrder(const std::wstring& picture) {
   std::wstring order;
   bool quoted = false;
   for (wchar_t c : picture) {
-    if (c == L'\'') quoted = !quoted;
-    else if (!quoted && (c == L'M' || c == L'd' || c == L'y') && order.find(c) == std::wstring::npos)
+    if (c == L'\'')
+      quoted = !quoted;
+    else if (!quoted && (c == L'M' || c == L'd' || c == L'y') &&
+             order.find(c) == std::wstring::npos)
       order += c;
   }
   for (wchar_t c : std::wstring(L"Mdy"))

@@ -1,14 +1,13 @@
 // A date as text in the user's locale: the system's short and long date
 // forms, an abbreviated form made from the long one, and the time with and
 // without seconds.
+#include "date_strings.h"
+
 #include <windows.h>
 
-#include "runtime/objects/strings/ansi_text.h"
 #include "date_calendar.h"
-#include "date_object.h"
 #include "date_pictures.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/entry_points.h"
+#include "date_system_time.h"
 
 namespace quil {
 
@@ -31,7 +30,10 @@ std::wstring formatTime(const SYSTEMTIME& st, DWORD flags) {
   return n > 0 ? std::wstring(buffer, size_t(n - 1)) : std::wstring();
 }
 
-std::wstring dateText(const SYSTEMTIME& st, int32_t form) {
+}  // namespace
+
+std::wstring dateText(int64_t localTicks, int32_t form) {
+  const SYSTEMTIME st = systemTimeOf(calendarFromTicks(localTicks));
   switch (form) {
     case kShortDate:
       return formatDate(st, DATE_SHORTDATE, nullptr);
@@ -48,23 +50,4 @@ std::wstring dateText(const SYSTEMTIME& st, int32_t form) {
   }
 }
 
-}  // namespace
-
 }  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-// Formats a normalised copy: the date's own fields and dirty mark stay as
-// they were. Unknown forms give the empty string.
-String* __cdecl dateStringGetter(Object* date, int32_t form) {
-  if (!date) {
-    raiseNewException("NilObjectException");
-    return nullptr;
-  }
-  const std::string text = ansiFromWide(dateText(calendarFromTicks(dateTicks(date)), form));
-  return newString(text.data(), int32_t(text.size()));
-}
-
-}  // extern "C"

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
-#include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 namespace quil {
 
@@ -33,16 +32,9 @@ Object* newMemoryBlockOver(void* address) {
   return o;
 }
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
 // Lack of memory gives nil, not the end of the process: blocks are sized by
 // the application, often from data it reads.
-Object* __cdecl newMemoryBlock(int32_t size) {
-  if (size <= 0) return nullptr;
+Object* newOwnedMemoryBlock(int32_t size) {
   void* bytes = allocateBlock(uint32_t(size), /*mayFail=*/true);
   if (!bytes) return nullptr;
   std::memset(bytes, 0, size_t(size));
@@ -54,26 +46,4 @@ Object* __cdecl newMemoryBlock(int32_t size) {
   return o;
 }
 
-// A null address gives nil rather than a block whose every access would
-// fault.
-Object* __cdecl PtrToMemoryBlock(const void* address) {
-  return newMemoryBlockOver(const_cast<void*>(address));
-}
-
-const void* __cdecl memoryBlockGetPtr(Object* block) {
-  if (!block) {
-    raiseNewException("NilObjectException");
-    return nullptr;
-  }
-  return asBlock(block)->bytes;
-}
-
-int32_t __cdecl memoryBlockGetSize(Object* block) {
-  if (!block) {
-    raiseNewException("NilObjectException");
-    return 0;
-  }
-  return asBlock(block)->size;
-}
-
-}  // extern "C"
+}  // namespace quil

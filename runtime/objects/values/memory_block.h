@@ -29,4 +29,8 @@ void installMemoryBlockClass(ClassRecord* memoryBlockClass);
 // a null address.
 Object* newMemoryBlockOver(void* address);
 
+// A new block (count 1) owning `size` (more than 0) zeroed bytes; nil when
+// the memory cannot be had.
+Object* newOwnedMemoryBlock(int32_t size);
+
 }  // namespace quil

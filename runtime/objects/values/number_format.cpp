@@ -70,25 +70,54 @@ PatternFacts scanPattern(std::string_view pattern) {
     }
     if (f.exponentLetter != kNoPosition) {
       switch (c) {
-        case '0': ++f.exponentZeros; [[fallthrough]];
-        case '#': ++f.exponentPlaceholders; break;
-        case '%': f.percent = true; break;
-        case ',': f.grouping = true; break;
-        case '+': case '-':
+        case '0':
+          ++f.exponentZeros;
+          [[fallthrough]];
+        case '#':
+          ++f.exponentPlaceholders;
+          break;
+        case '%':
+          f.percent = true;
+          break;
+        case ',':
+          f.grouping = true;
+          break;
+        case '+':
+        case '-':
           if (i != f.exponentLetter + 1) f.writesSign = true;  // else the exponent's
           break;
-        default: break;
+        default:
+          break;
       }
       continue;
     }
     switch (c) {
-      case '#': case '0': ++(afterPoint ? f.decimalPlaceholders : f.integerPlaceholders); break;
-      case '.': afterPoint = true; digitsGoHere(i); break;
-      case '%': f.percent = true; digitsGoHere(i); break;
-      case ',': f.grouping = true; break;
-      case '+': case '-': f.writesSign = true; break;
-      case 'e': case 'E': f.exponentLetter = i; digitsGoHere(i); break;
-      default: break;
+      case '#':
+      case '0':
+        ++(afterPoint ? f.decimalPlaceholders : f.integerPlaceholders);
+        break;
+      case '.':
+        afterPoint = true;
+        digitsGoHere(i);
+        break;
+      case '%':
+        f.percent = true;
+        digitsGoHere(i);
+        break;
+      case ',':
+        f.grouping = true;
+        break;
+      case '+':
+      case '-':
+        f.writesSign = true;
+        break;
+      case 'e':
+      case 'E':
+        f.exponentLetter = i;
+        digitsGoHere(i);
+        break;
+      default:
+        break;
     }
   }
   return f;
@@ -103,11 +132,13 @@ struct RenderedNumber {
   std::string_view exponentDigits;
 };
 
-RenderedNumber render(double x, bool scientific, int decimalPlaceholders, char (&buffer)[kRenderCapacity]) {
+RenderedNumber render(double x, bool scientific, int decimalPlaceholders,
+                      char (&buffer)[kRenderCapacity]) {
   const int precision = std::min(decimalPlaceholders, kMaxRenderedDecimals);
   const char* const end =
       std::to_chars(buffer, buffer + kRenderCapacity, x,
-                    scientific ? std::chars_format::scientific : std::chars_format::fixed, precision)
+                    scientific ? std::chars_format::scientific : std::chars_format::fixed,
+                    precision)
           .ptr;
   RenderedNumber n;
   const char* p = buffer;
@@ -122,7 +153,8 @@ RenderedNumber render(double x, bool scientific, int decimalPlaceholders, char (
   }
   const char* const point = std::find(p, mantissaEnd, '.');
   n.integerDigits = std::string_view(p, size_t(point - p));
-  if (point != mantissaEnd) n.decimals = std::string_view(point + 1, size_t(mantissaEnd - point - 1));
+  if (point != mantissaEnd)
+    n.decimals = std::string_view(point + 1, size_t(mantissaEnd - point - 1));
   if (e != end) {
     n.exponentSign = e[1];
     n.exponentDigits = std::string_view(e + 2, size_t(end - e - 2));
@@ -134,9 +166,14 @@ RenderedNumber render(double x, bool scientific, int decimalPlaceholders, char (
 class PatternWriter {
  public:
   PatternWriter(const RenderedNumber& number, const PatternFacts& facts,
-                const NumberSeparators& separators, bool negativeMark, bool positive, std::string& out)
-      : n_(number), f_(facts), separators_(separators), negativeMark_(negativeMark),
-        positive_(positive), out_(out) {}
+                const NumberSeparators& separators, bool negativeMark, bool positive,
+                std::string& out)
+      : n_(number),
+        f_(facts),
+        separators_(separators),
+        negativeMark_(negativeMark),
+        positive_(positive),
+        out_(out) {}
 
   // Integer placeholder k of `count`: the digit at U - count + k, U being the
   // number of integer digits; the first one also takes every digit the
@@ -284,29 +321,50 @@ std::string formatNumber(double x, const char* format, size_t formatLength,
     if (scientific && i > facts.exponentLetter) {
       // Exponent placeholders were written with the letter.
       switch (c) {
-        case '%': case '(': case ')': out += c; break;
-        case '+': case '-': writer.sign(c); break;
-        default: break;
+        case '%':
+        case '(':
+        case ')':
+          out += c;
+          break;
+        case '+':
+        case '-':
+          writer.sign(c);
+          break;
+        default:
+          break;
       }
       continue;
     }
     switch (c) {
-      case '#': case '0':
+      case '#':
+      case '0':
         if (afterPoint) {
           writer.decimalPlaceholder(j++, c);
         } else {
           writer.integerPlaceholder(k++, integerCount, c);
         }
         break;
-      case '.': writer.decimalPoint(); afterPoint = true; break;
-      case '%': case '(': case ')': out += c; break;
-      case '+': case '-': writer.sign(c); break;
-      case 'e': case 'E':
+      case '.':
+        writer.decimalPoint();
+        afterPoint = true;
+        break;
+      case '%':
+      case '(':
+      case ')':
+        out += c;
+        break;
+      case '+':
+      case '-':
+        writer.sign(c);
+        break;
+      case 'e':
+      case 'E':
         if (i == facts.exponentLetter) {
           i += writer.exponent(c, i + 1 < pattern.size() ? pattern[i + 1] : '\0');
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return out;

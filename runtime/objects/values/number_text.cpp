@@ -24,10 +24,20 @@ int digitValue(char c) {
 double radixTextToNumber(char baseLetter, const char* digits, size_t length) {
   int base;
   switch (baseLetter) {
-    case 'B': case 'b': base = 2; break;
-    case 'H': case 'h': base = 16; break;
-    case 'O': case 'o': base = 8; break;
-    default: return 0;
+    case 'B':
+    case 'b':
+      base = 2;
+      break;
+    case 'H':
+    case 'h':
+      base = 16;
+      break;
+    case 'O':
+    case 'o':
+      base = 8;
+      break;
+    default:
+      return 0;
   }
   uint32_t value = 0;  // unsigned, so that wrapping around is defined
   for (size_t i = 0; i < length; ++i) {
@@ -105,6 +115,10 @@ size_t numberToText(double x, char* out) {
   while (out[n - 1] == '0') --n;  // the point stops this
   if (out[n - 1] == '.') --n;
   return n;
+}
+
+size_t integerToText(int32_t value, char* out) {
+  return size_t(std::to_chars(out, out + kNumberTextCapacity, value).ptr - out);
 }
 
 std::string numberToLocaleText(double x, std::string_view decimalSeparator) {

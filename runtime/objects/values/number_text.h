@@ -1,13 +1,14 @@
 // Numbers to text and text to numbers: the rules behind StringStr, runCStr,
-// StringVal and runCDbl. Portable code: the locale's separators come in as
-// parameters (number_locale.h reads the user's), so the rules can be tested
-// and fuzzed on any host.
+// StringVal and runCDbl, and the text of Integers. Portable code: the
+// locale's separators come in as parameters (number_locale.h reads the
+// user's), so the rules can be tested and fuzzed on any host.
 //
 // Digits are produced by std::to_chars and read by std::from_chars, which
 // round correctly everywhere; the C library's formatter and reader differ
 // between hosts (exponent width, rounding of halves, accepted spellings).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ constexpr size_t kNumberTextCapacity = 32;
 // "-inf", every NaN is "nan". Writes into `out` (kNumberTextCapacity bytes,
 // not terminated) and returns the length.
 size_t numberToText(double x, char* out);
+
+// The language's text of an Integer: all its digits, with "-" before a
+// negative one and never an exponent ("1000001", "-2147483648"). Writes into
+// `out` (kNumberTextCapacity bytes, not terminated) and returns the length.
+size_t integerToText(int32_t value, char* out);
 
 // numberToText with its point replaced by the locale's decimal separator. An
 // empty separator keeps the point: dropping it would change the number.

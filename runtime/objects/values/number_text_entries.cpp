@@ -15,7 +15,9 @@ using quil::StringRecord;
 
 namespace {
 
-StringRecord* toString(const std::string& text) { return newString(text.data(), int32_t(text.size())); }
+StringRecord* toString(const std::string& text) {
+  return newString(text.data(), int32_t(text.size()));
+}
 
 }  // namespace
 

@@ -1,21 +1,17 @@
 // Hex and Oct: an Integer's bits as an unsigned number in base 16 or 8.
 #include <cstdint>
+#include <string>
 
-#include "runtime/core/string_record.h"
+#include "runtime/base/hex_text.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
 
 namespace {
 
 // Digits of the unsigned value, no leading zeros, "0" for zero.
 String* unsignedText(uint32_t value, unsigned bitsPerDigit) {
-  char digits[12];  // 11 octal digits at most
-  char* p = digits + sizeof digits;
-  const uint32_t mask = (1u << bitsPerDigit) - 1;
-  do {
-    *--p = "0123456789ABCDEF"[value & mask];
-    value >>= bitsPerDigit;
-  } while (value);
-  return quil::newString(p, int32_t(digits + sizeof digits - p));
+  const std::string digits = quil::radixDigits(value, bitsPerDigit);
+  return quil::newString(digits.data(), int32_t(digits.size()));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "random_number.h"
 
-#include "system_clock.h"
-#include "runtime/core/entry_points.h"
-
 namespace quil {
 
 namespace {
@@ -28,16 +25,11 @@ void seedRandom(uint32_t seed) {
   gState = s == 0 || s == kModulus ? 1 : s;
 }
 
-}  // namespace quil
+bool randomSeeded() { return gState != 0; }
 
-extern "C" {
-
-// 20 random bits as a double in [0, 1).
-double __cdecl rnd(void) {
-  using namespace quil;
-  if (gState == 0) seedRandom(systemMilliseconds());
+double nextRandom() {
   gState = nextState(gState);
   return double(gState & 0xFFFFF) / 1048576.0;
 }
 
-}  // extern "C"
+}  // namespace quil

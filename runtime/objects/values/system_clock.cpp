@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "runtime/core/entry_points.h"
-
 namespace quil {
 
 uint32_t systemMilliseconds() { return timeGetTime(); }
@@ -23,14 +21,3 @@ double systemMicroseconds() {
 }
 
 }  // namespace quil
-
-extern "C" {
-
-// Sixteen-millisecond units, the time base of the run-time's periodic tasks.
-int32_t __cdecl RuntimeTicks(void) { return int32_t(quil::systemMilliseconds() >> 4); }
-
-// Microseconds rather than milliseconds times 1000: the same origin, finer
-// steps.
-double __cdecl RuntimeMicroseconds(void) { return quil::systemMicroseconds(); }
-
-}  // extern "C"

@@ -11,6 +11,7 @@
 // NilObjectException, and either returns nil or changes nothing.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "runtime/core/class_record.h"
 #include "runtime/objects/arrays/growable_vector.h"
@@ -31,5 +32,25 @@ static_assert(sizeof(CollectionObject) == 28, "Collection instances are 28 bytes
 
 // Installs the finalizer; called when the built-in classes are registered.
 void installCollectionClass(ClassRecord* collectionClass);
+
+// The collection's entries, or null after raising NilObjectException; an
+// empty vector stands in before the first Add.
+GrowableVector* collectionEntries(Object* collection);
+
+// 0-based index of a 1-based position, or -1 after raising.
+int32_t positionIndex(const GrowableVector* entries, int32_t position);
+
+// 0-based index of the first entry with an equal key, or -1.
+int32_t keyIndex(GrowableVector* entries, const StringRecord* key);
+
+// The value of the entry at `index`, locked for the caller.
+Object* entryValue(GrowableVector* entries, int32_t index);
+
+// Appends an entry that takes a reference to `value` and to `key`. The
+// collection must not be nil.
+void addEntry(Object* collection, Object* value, StringRecord* key);
+
+// Removes the entry at `index` and releases its references.
+void removeEntry(GrowableVector* entries, int32_t index);
 
 }  // namespace quil

@@ -1,7 +1,7 @@
 #include "value_classes.h"
 
-#include "runtime/core/class_registry.h"
 #include "collection.h"
+#include "runtime/core/class_registry.h"
 #include "variant.h"
 
 namespace quil {

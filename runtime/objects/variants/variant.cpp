@@ -1,12 +1,16 @@
 // Variant objects: making them, their kind, and the conversion matrix.
+// Numbers become text and text numbers through the number-text rules, the
+// same as Str, runCStr and StringVal use.
 #include "variant.h"
 
-#include <charconv>
+#include <string>
 
 #include "runtime/base/case_fold.h"
+#include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/entry_points.h"
+#include "runtime/objects/values/number_locale.h"
+#include "runtime/objects/values/number_text.h"
 
 namespace quil {
 
@@ -27,12 +31,6 @@ VariantObject* newVariant(int32_t kind) {
   return v;
 }
 
-// The variant to convert, or null after raising NilObjectException.
-VariantObject* convertible(Object* o) {
-  if (!o) raiseNewException("NilObjectException");
-  return asVariant(o);
-}
-
 template <class T>
 T mismatch(T result) {
   raiseNewException("typeMismatchException");
@@ -43,119 +41,120 @@ bool textIs(const StringRecord* s, const char* word, size_t length) {
   return equalFolded(cText(s), size_t(stringLength(s)), word, length);
 }
 
+double numberOfText(const StringRecord* s) {
+  return textToNumber(cText(s), size_t(stringLength(s)));
+}
+
 }  // namespace
 
-void installVariantClass(ClassRecord* c) { c->finalizer = reinterpret_cast<CodeAddress>(&variantFinalizer); }
+void installVariantClass(ClassRecord* c) {
+  c->finalizer = reinterpret_cast<CodeAddress>(&variantFinalizer);
+}
 
-}  // namespace quil
-
-using namespace quil;
-
-extern "C" {
-
-Object* __cdecl intToVariant(int32_t value) {
+Object* integerVariant(int32_t value) {
   VariantObject* v = newVariant(kVariantInteger);
   v->value.integer = value;
   return &v->header;
 }
 
-Object* __cdecl doubleToVariant(double value) {
+Object* doubleVariant(double value) {
   VariantObject* v = newVariant(kVariantDouble);
   v->value.number = value;
   return &v->header;
 }
 
-Object* __cdecl stringToVariant(String* value) {
+Object* stringVariant(StringRecord* value) {
   VariantObject* v = newVariant(kVariantString);
   lockString(value);
   v->value.string = value;
   return &v->header;
 }
 
-Object* __cdecl booleanToVariant(int32_t value) {
+Object* booleanVariant(bool value) {
   VariantObject* v = newVariant(kVariantBoolean);
-  v->value.integer = value != 0;
+  v->value.integer = value;
   return &v->header;
 }
 
-Object* __cdecl objectToVariant(Object* value) {
+Object* objectVariant(Object* value) {
   VariantObject* v = newVariant(kVariantObject);
   lockObject(value);
   v->value.object = value;
   return &v->header;
 }
 
-Object* __cdecl getNilVariant(void) { return &newVariant(kVariantNull)->header; }
+Object* nullVariant() { return &newVariant(kVariantNull)->header; }
 
-int32_t __cdecl VarType(Object* o) { return o ? asVariant(o)->kind : 0; }
+int32_t variantKind(Object* o) { return o ? asVariant(o)->kind : 0; }
 
-int32_t __cdecl IsNumeric(Object* o) {
-  const int32_t kind = VarType(o);
-  return kind == kVariantInteger || kind == kVariantDouble;
-}
-
-int32_t __cdecl IsNull(Object* o) { return VarType(o) == kVariantNull; }
-
-int32_t __cdecl variantToInt(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return 0;
-  switch (v->kind) {
-    case kVariantInteger: return v->value.integer;
-    case kVariantBoolean: return v->value.integer != 0;
-    case kVariantDouble: return FPToInt(v->value.number);
-    case kVariantString: return FPToInt(StringVal(v->value.string));
-    default: return mismatch(0);
-  }
-}
-
-double __cdecl variantToDouble(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return 0.0;
-  switch (v->kind) {
-    case kVariantInteger: return v->value.integer;
-    case kVariantBoolean: return v->value.integer != 0 ? 1.0 : 0.0;
-    case kVariantDouble: return v->value.number;
-    case kVariantString: return StringVal(v->value.string);
-    default: return mismatch(0.0);
-  }
-}
-
-int32_t __cdecl variantToBoolean(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return 0;
+int32_t variantAsInteger(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger:
-    case kVariantBoolean: return v->value.integer != 0;
-    case kVariantDouble: return v->value.number != 0.0;
-    case kVariantString: return textIs(v->value.string, "true", 4) || textIs(v->value.string, "1", 1);
-    default: return mismatch(0);
+      return v->value.integer;
+    case kVariantBoolean:
+      return v->value.integer != 0;
+    case kVariantDouble:
+      return FPToInt(v->value.number);
+    case kVariantString:
+      return FPToInt(numberOfText(v->value.string));
+    default:
+      return mismatch(0);
   }
 }
 
-String* __cdecl variantToString(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return nullptr;
+double variantAsDouble(const VariantObject* v) {
+  switch (v->kind) {
+    case kVariantInteger:
+      return v->value.integer;
+    case kVariantBoolean:
+      return v->value.integer != 0 ? 1.0 : 0.0;
+    case kVariantDouble:
+      return v->value.number;
+    case kVariantString:
+      return numberOfText(v->value.string);
+    default:
+      return mismatch(0.0);
+  }
+}
+
+bool variantAsBoolean(const VariantObject* v) {
+  switch (v->kind) {
+    case kVariantInteger:
+    case kVariantBoolean:
+      return v->value.integer != 0;
+    case kVariantDouble:
+      return v->value.number != 0.0;
+    case kVariantString:
+      return textIs(v->value.string, "true", 4) || textIs(v->value.string, "1", 1);
+    default:
+      return mismatch(false);
+  }
+}
+
+StringRecord* variantAsString(const VariantObject* v) {
   switch (v->kind) {
     case kVariantInteger: {
-      char digits[12];
-      const char* end = std::to_chars(digits, digits + sizeof digits, v->value.integer).ptr;
-      return newString(digits, int32_t(end - digits));
+      char digits[kNumberTextCapacity];
+      return newString(digits, int32_t(integerToText(v->value.integer, digits)));
     }
-    case kVariantBoolean: return newString(v->value.integer != 0 ? "True" : "False");
-    case kVariantDouble: return runCStr(v->value.number);
+    case kVariantBoolean:
+      return newString(v->value.integer != 0 ? "True" : "False");
+    case kVariantDouble: {
+      const std::string text = numberToLocaleText(v->value.number, userNumberSeparators().decimal);
+      return newString(text.data(), int32_t(text.size()));
+    }
     case kVariantString:
       lockString(v->value.string);
       return v->value.string;
-    default: return mismatch<String*>(nullptr);
+    default:
+      return mismatch<StringRecord*>(nullptr);
   }
 }
 
-Object* __cdecl variantToObject(Object* o) {
-  VariantObject* v = convertible(o);
-  if (!v) return nullptr;
+Object* variantAsObject(const VariantObject* v) {
   if (v->kind != kVariantObject) return mismatch<Object*>(nullptr);
   lockObject(v->value.object);
   return v->value.object;
 }
 
-}  // extern "C"
+}  // namespace quil

@@ -18,12 +18,10 @@ std::vector<uint8_t> image(size_t words) {
   return d;
 }
 
-std::vector<uint8_t> list(std::initializer_list<uint16_t> words) {
-  std::vector<uint8_t> l;
-  for (uint16_t w : words) {
-    l.push_back(uint8_t(w));
-    l.push_back(uint8_t(w >> 8));
-  }
+// The list as stored: the words one after another.
+Bytes list(const std::vector<uint16_t>& words) {
+  Bytes l;
+  for (uint16_t w : words) appendLE16(l, w);
   return l;
 }
 
@@ -60,10 +58,10 @@ TEST(DataRelocation, WordKinds) {
   };
   for (const Case& c : cases) {
     auto d = image(4);
-    std::vector<uint8_t> l;
-    for (uint16_t w : c.words) l.push_back(uint8_t(w)), l.push_back(uint8_t(w >> 8));
+    const Bytes l = list(c.words);
     std::string why;
-    ASSERT_TRUE(applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
+    ASSERT_TRUE(
+        applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
         << c.what << ": " << why;
     for (size_t i = 0; i < 4; ++i)
       EXPECT_EQ(wordAt(d, i * 4), uint32_t(i) + c.expectAdded[i]) << c.what << ", word " << i;
@@ -106,10 +104,10 @@ TEST(DataRelocation, RefusesLeavingTheDataImage) {
   };
   for (const Case& c : cases) {
     auto d = image(4);
-    std::vector<uint8_t> l;
-    for (uint16_t w : c.words) l.push_back(uint8_t(w)), l.push_back(uint8_t(w >> 8));
+    const Bytes l = list(c.words);
     std::string why;
-    EXPECT_FALSE(applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
+    EXPECT_FALSE(
+        applyDataRelocations(d.data(), 16, l.data(), uint32_t(l.size()), kCode, kData, &why))
         << c.what;
     EXPECT_NE(why.find("data image"), std::string::npos) << c.what << ": " << why;
   }

@@ -66,8 +66,13 @@ TEST(EntryTable, NumberRoutinesFollowTheCConvention) {
   struct Case {
     double in;
     int32_t out;
-  } cases[] = {{2.9, 2},           {-2.9, -2},        {0.0, 0},           {1e300, INT32_MAX},
-               {-1e300, INT32_MIN}, {2147483647.5, INT32_MAX}, {-2147483648.0, INT32_MIN},
+  } cases[] = {{2.9, 2},
+               {-2.9, -2},
+               {0.0, 0},
+               {1e300, INT32_MAX},
+               {-1e300, INT32_MIN},
+               {2147483647.5, INT32_MAX},
+               {-2147483648.0, INT32_MIN},
                {__builtin_nan(""), 0}};
   for (const Case& c : cases) EXPECT_EQ(FPToInt(c.in), c.out) << c.in;
 }

@@ -8,6 +8,7 @@
 
 #include "runtime/base/byte_order.h"
 #include "runtime/base/case_fold.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 namespace {
@@ -47,12 +48,13 @@ struct Code {
 
   // Puts a call at `site - 1` whose displacement field (at `site`) holds `next`.
   void call(uint32_t site, uint32_t next) {
-    bytes[site - 1] = 0xE8;
+    bytes[site - 1] = kCallRel32;
     writeLE32(&bytes[site], next);
   }
   // Threads calls at the given sites into one chain; returns its head.
   uint32_t chain(std::vector<uint32_t> sites) {
-    for (size_t i = 0; i < sites.size(); ++i) call(sites[i], i + 1 < sites.size() ? sites[i + 1] : 0);
+    for (size_t i = 0; i < sites.size(); ++i)
+      call(sites[i], i + 1 < sites.size() ? sites[i + 1] : 0);
     return sites.empty() ? 0 : sites[0];
   }
   CodeImage image() { return CodeImage{bytes.data(), uint32_t(bytes.size()), kCodeBase}; }
@@ -61,17 +63,17 @@ struct Code {
 };
 
 struct Records {
-  std::vector<uint8_t> bytes;
+  Bytes bytes;
   Records& symbol(uint32_t head, const std::string& name) {
-    bytes.push_back(0x01);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(head >> (8 * i)));
+    bytes.push_back(kLinkSymbol);
+    appendLE32(bytes, head);
     bytes.push_back(uint8_t(name.size()));
     bytes.insert(bytes.end(), name.begin(), name.end());
     return *this;
   }
   Records& data(uint32_t offset) {
-    bytes.push_back(0x02);
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(offset >> (8 * i)));
+    bytes.push_back(kLinkDataAddress);
+    appendLE32(bytes, offset);
     return *this;
   }
   Records& raw(uint8_t b) {
@@ -80,7 +82,8 @@ struct Records {
   }
 };
 
-bool link(Code& code, const Records& r, FakeTargets& t, std::string* failure, Linker** out = nullptr) {
+bool link(Code& code, const Records& r, FakeTargets& t, std::string* failure,
+          Linker** out = nullptr) {
   static Linker* keep = nullptr;
   delete keep;
   keep = new Linker(code.image());
@@ -140,8 +143,9 @@ TEST(Linker, LibraryRoutinesAndTheirFailureText) {
   const uint32_t a = code.chain({10, 50}), b = code.chain({100});
   FakeTargets t;
   std::string failure;
-  ASSERT_TRUE(link(code, Records().symbol(a, "!Xkernel32.dll!_lcreat").symbol(b, "!XKERNEL32.DLL!_lwrite"),
-                   t, &failure))
+  ASSERT_TRUE(
+      link(code, Records().symbol(a, "!Xkernel32.dll!_lcreat").symbol(b, "!XKERNEL32.DLL!_lwrite"),
+           t, &failure))
       << failure;
   EXPECT_EQ(code.target(10), 0x3000u);
   EXPECT_EQ(code.target(50), 0x3000u);
@@ -150,8 +154,8 @@ TEST(Linker, LibraryRoutinesAndTheirFailureText) {
   Code bad;
   FakeTargets t2;
   const uint32_t c = bad.chain({10}), d = bad.chain({60});
-  EXPECT_FALSE(link(bad, Records().symbol(c, "!Xkernel32.dll!_nothere").symbol(d, "RuntimeInit"), t2,
-                    &failure));
+  EXPECT_FALSE(link(bad, Records().symbol(c, "!Xkernel32.dll!_nothere").symbol(d, "RuntimeInit"),
+                    t2, &failure));
   EXPECT_EQ(failure, "no _nothere in kernel32.dll");
   // Linking stops at the failing record: the next one is never asked.
   EXPECT_EQ(t2.asked, std::vector<std::string>{"!kernel32.dll!_nothere"});
@@ -174,7 +178,8 @@ TEST(Linker, PluginMembersAreDeferredNewestFirstAndResolvedLater) {
   FakeTargets t;
   std::string failure;
   Linker* linker = nullptr;
-  ASSERT_TRUE(link(code, Records().symbol(a, "!MWidget!Spin").symbol(b, "!GSpeed"), t, &failure, &linker))
+  ASSERT_TRUE(
+      link(code, Records().symbol(a, "!MWidget!Spin").symbol(b, "!GSpeed"), t, &failure, &linker))
       << failure;
   ASSERT_EQ(linker->deferred().size(), 2u);
   EXPECT_EQ(linker->deferred()[0].name, "GSpeed");
@@ -196,19 +201,73 @@ TEST(Linker, RefusesDamagedRecordsAndChains) {
     std::function<Records(Code&)> make;
     const char* expect;  // part of the failure text
   } cases[] = {
-      {"site beyond the code", [](Code&) { return Records().symbol(300, "RuntimeInit"); }, "outside the code image"},
-      {"site in the last 3 bytes", [](Code& c) { c.bytes[253] = 0xE8; return Records().symbol(254, "RuntimeInit"); }, "outside the code image"},
-      {"chain running outside", [](Code& c) { c.call(10, 5000); return Records().symbol(10, "RuntimeInit"); }, "outside the code image"},
-      {"site that is not a call", [](Code&) { return Records().symbol(10, "RuntimeInit"); }, "not a call instruction"},
-      {"chain that loops", [](Code& c) { c.call(10, 40); c.call(40, 10); return Records().symbol(10, "RuntimeInit"); }, "loops"},
-      {"site that loops on itself", [](Code& c) { c.call(10, 10); return Records().symbol(10, "StringLen"); }, "loops"},
-      {"two chains meeting", [](Code& c) { c.call(10, 40); c.call(40, 0); c.call(70, 40); return Records().symbol(10, "RuntimeInit").symbol(70, "StringLen"); }, "meets another"},
+      {"site beyond the code", [](Code&) { return Records().symbol(300, "RuntimeInit"); },
+       "outside the code image"},
+      {"site in the last 3 bytes",
+       [](Code& c) {
+         c.bytes[253] = kCallRel32;
+         return Records().symbol(254, "RuntimeInit");
+       },
+       "outside the code image"},
+      {"chain running outside",
+       [](Code& c) {
+         c.call(10, 5000);
+         return Records().symbol(10, "RuntimeInit");
+       },
+       "outside the code image"},
+      {"site that is not a call", [](Code&) { return Records().symbol(10, "RuntimeInit"); },
+       "not a call instruction"},
+      {"chain that loops",
+       [](Code& c) {
+         c.call(10, 40);
+         c.call(40, 10);
+         return Records().symbol(10, "RuntimeInit");
+       },
+       "loops"},
+      {"site that loops on itself",
+       [](Code& c) {
+         c.call(10, 10);
+         return Records().symbol(10, "StringLen");
+       },
+       "loops"},
+      {"two chains meeting",
+       [](Code& c) {
+         c.call(10, 40);
+         c.call(40, 0);
+         c.call(70, 40);
+         return Records().symbol(10, "RuntimeInit").symbol(70, "StringLen");
+       },
+       "meets another"},
       {"data address outside", [](Code&) { return Records().data(254); }, "outside the code image"},
-      {"data address pointing past the data", [](Code& c) { writeLE32(&c.bytes[8], kDataLength + 1); return Records().data(8); }, "outside the data image"},
-      {"data address twice", [](Code& c) { writeLE32(&c.bytes[8], 4); return Records().data(8).data(8); }, "claimed twice"},
-      {"cut-short symbol record", [](Code& c) { Records r = Records().symbol(c.chain({10}), "RuntimeInit"); r.bytes.pop_back(); return r; }, "cut short"},
-      {"cut-short data record", [](Code&) { Records r = Records().data(8); r.bytes.pop_back(); return r; }, "cut short"},
-      {"library record without routine", [](Code& c) { return Records().symbol(c.chain({10}), "!Xkernel32.dll"); }, "names no routine"},
+      {"data address pointing past the data",
+       [](Code& c) {
+         writeLE32(&c.bytes[8], kDataLength + 1);
+         return Records().data(8);
+       },
+       "outside the data image"},
+      {"data address twice",
+       [](Code& c) {
+         writeLE32(&c.bytes[8], 4);
+         return Records().data(8).data(8);
+       },
+       "claimed twice"},
+      {"cut-short symbol record",
+       [](Code& c) {
+         Records r = Records().symbol(c.chain({10}), "RuntimeInit");
+         r.bytes.pop_back();
+         return r;
+       },
+       "cut short"},
+      {"cut-short data record",
+       [](Code&) {
+         Records r = Records().data(8);
+         r.bytes.pop_back();
+         return r;
+       },
+       "cut short"},
+      {"library record without routine",
+       [](Code& c) { return Records().symbol(c.chain({10}), "!Xkernel32.dll"); },
+       "names no routine"},
   };
   for (const Case& c : cases) {
     Code code;

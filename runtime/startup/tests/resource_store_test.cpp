@@ -69,7 +69,7 @@ TEST(ResourceStore, AbsentOrUnreadableStoresFindNothing) {
   StoreFile f("quil-store-b.bin", 0, kItems);
   HANDLE file = nullptr;
   uint32_t pos = 0;
-  ResourceStore none(f.path(), kResourceStoreAbsent);
+  ResourceStore none(f.path(), kNoResourceStore);
   EXPECT_FALSE(none.lookup(1, &file, &pos));
   ResourceStore missing(f.path() + ".missing", 0);
   EXPECT_FALSE(missing.lookup(1, &file, &pos));
@@ -81,8 +81,8 @@ TEST(ResourceStore, DamagedOffsetsFindNothing) {
   // One item whose offset points far past the end of the file.
   StoreFile f("quil-store-c.bin", 0, {});
   Bytes damaged;
-  appendU32BE(damaged, 1);
-  appendU32BE(damaged, 0xFFFFFFF0);
+  appendBE32(damaged, 1);
+  appendBE32(damaged, 0xFFFFFFF0);
   f.write(damaged);
   ResourceStore store(f.path(), 0);
   HANDLE file = nullptr;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runtime/core/application_settings.h"
-#include "runtime/startup/command_line.h"
 #include "runtime/core/periodic_tasks.h"
+#include "runtime/startup/command_line.h"
 
 namespace quil {
 namespace {
@@ -20,10 +20,10 @@ TEST(SettingsCount, EveryLengthClassAndSign) {
       {{0x00}, 0},
       {{0x3F}, 63},
       {{0x7F}, -63},
-      {{0x40}, 0},                        // negative zero is zero
-      {{0x80 | 0x01, 0x01}, 1 + 64},      // two bytes: 6 + 7 bits
+      {{0x40}, 0},                    // negative zero is zero
+      {{0x80 | 0x01, 0x01}, 1 + 64},  // two bytes: 6 + 7 bits
       {{0xFF, 0x7F}, -(63 + (127 << 6))},
-      {{0x80, 0x80, 0x01}, 1 << 13},      // three bytes
+      {{0x80, 0x80, 0x01}, 1 << 13},  // three bytes
       {{0x80, 0x80, 0x80, 0x01}, 1 << 20},
       {{0x80, 0x80, 0x80, 0x80, 0x01}, 1 << 27},
       {{0xBF, 0xFF, 0xFF, 0xFF, 0x0F}, INT32_MAX},
@@ -149,7 +149,10 @@ TEST(PeriodicTasks, NewestFirstStampedAfterRunningAndRemovable) {
   uint32_t now = 0;
   PeriodicTasks tasks([&] { return now; });
   std::vector<std::string> order;
-  const int a = tasks.add(2, [&] { order.push_back("a"); now += 5; });  // a slow task
+  const int a = tasks.add(2, [&] {
+    order.push_back("a");
+    now += 5;
+  });  // a slow task
   tasks.add(2, [&] { order.push_back("b"); });
   now = 2;
   tasks.runDue();

@@ -1,15 +1,16 @@
+#include "tools/packer/link_names.h"
+
 #include <gtest/gtest.h>
 
-#include "tools/packer/link_names.h"
 #include "tools/packer/pack_error.h"
 
 namespace quil {
 namespace {
 
 struct NameCase {
-    std::string symbol;
-    LinkNameKind kind;
-    std::string linkName;
+  std::string symbol;
+  LinkNameKind kind;
+  std::string linkName;
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.symbol.substr(0, 40); }
@@ -17,17 +18,18 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.symbol.substr(0, 40
 class LinkNameMapping : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(LinkNameMapping, MapsSymbolToLinkName) {
-    const LinkName name = linkNameForSymbol(GetParam().symbol);
-    EXPECT_EQ(name.kind, GetParam().kind);
-    EXPECT_EQ(name.name, GetParam().linkName);
+  const LinkName name = linkNameForSymbol(GetParam().symbol);
+  EXPECT_EQ(name.kind, GetParam().kind);
+  EXPECT_EQ(name.name, GetParam().linkName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkNameMapping,
     ::testing::Values(
         NameCase{"_BitwiseAnd", LinkNameKind::RunTime, "BitwiseAnd"},
-        NameCase{"BitwiseAnd", LinkNameKind::RunTime, "BitwiseAnd"},  // assembly without the C underscore
-        NameCase{"___udivdi3", LinkNameKind::RunTime, "__udivdi3"},   // only one underscore goes
+        NameCase{"BitwiseAnd", LinkNameKind::RunTime,
+                 "BitwiseAnd"},  // assembly without the C underscore
+        NameCase{"___udivdi3", LinkNameKind::RunTime, "__udivdi3"},  // only one underscore goes
         NameCase{"__lib$kernel32.dll$_lcreat", LinkNameKind::Library, "!Xkernel32.dll!_lcreat"},
         NameCase{"__lib$user32.dll$MessageBoxA", LinkNameKind::Library, "!Xuser32.dll!MessageBoxA"},
         NameCase{"__lib$a$b$c", LinkNameKind::Library, "!Xa!b$c"},  // split at the first "$"
@@ -39,30 +41,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 class MalformedLinkName : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(MalformedLinkName, IsRefused) {
-    EXPECT_THROW(linkNameForSymbol(GetParam()), PackError);
-}
+TEST_P(MalformedLinkName, IsRefused) { EXPECT_THROW(linkNameForSymbol(GetParam()), PackError); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedLinkName,
-                         ::testing::Values("__lib$kernel32.dll",         // no routine
-                                           "__lib$$_lcreat",             // no library
-                                           "__lib$kernel32.dll$",        // empty routine
-                                           "__lib$a!b$f",                // "!" would split the library
-                                           "__plugin$XShape$Area",       // no such kind
-                                           "__plugin$M",                 // no member
-                                           "__plugin$G$Area",            // empty class
-                                           "__plugin$GShape$",           // empty member
-                                           "_",                          // nothing left
-                                           "_" + std::string(256, 'n'),  // longer than a record holds
+                         ::testing::Values("__lib$kernel32.dll",    // no routine
+                                           "__lib$$_lcreat",        // no library
+                                           "__lib$kernel32.dll$",   // empty routine
+                                           "__lib$a!b$f",           // "!" would split the library
+                                           "__plugin$XShape$Area",  // no such kind
+                                           "__plugin$M",            // no member
+                                           "__plugin$G$Area",       // empty class
+                                           "__plugin$GShape$",      // empty member
+                                           "_",                     // nothing left
+                                           "_" +
+                                               std::string(256, 'n'),  // longer than a record holds
                                            "__lib$k.dll$" + std::string(250, 'r')));
 
 TEST(RunTimeNames, KnowsTheEntryPointTableIgnoringCase) {
-    for (const char* known : {"BitwiseXor", "bitwisexor", "BITWISEAND", "IntToFP", "FPToInt"}) {
-        EXPECT_TRUE(isKnownRunTimeName(known)) << known;
-    }
-    for (const char* unknown : {"BitwiseXo", "BitwiseXorr", "NoSuchRoutine", "__udivdi3", ""}) {
-        EXPECT_FALSE(isKnownRunTimeName(unknown)) << unknown;
-    }
+  for (const char* known : {"BitwiseXor", "bitwisexor", "BITWISEAND", "IntToFP", "FPToInt"}) {
+    EXPECT_TRUE(isKnownRunTimeName(known)) << known;
+  }
+  for (const char* unknown : {"BitwiseXo", "BitwiseXorr", "NoSuchRoutine", "__udivdi3", ""}) {
+    EXPECT_FALSE(isKnownRunTimeName(unknown)) << unknown;
+  }
 }
 
 }  // namespace

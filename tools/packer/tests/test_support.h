@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/packer/byte_io.h"
+#include "runtime/base/byte_order.h"
 #include "tools/packer/image_layout.h"
 #include "tools/packer/relocation_list.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil::test {
 
@@ -22,9 +23,9 @@ std::vector<ObjectFile> loadFixtures(const std::vector<std::string>& objectNames
 std::vector<DataRelocation> decodeRelocationList(const Bytes& data2);
 
 struct LinkRecord {
-    std::uint8_t kind;
-    std::uint32_t value;  // chain head or code offset
-    std::string name;     // symbol links only
+  std::uint8_t kind;
+  std::uint32_t value;  // chain head or code offset
+  std::string name;     // symbol links only
 };
 
 // The loader's walk over code2. Fails the current test on a malformed stream.

@@ -66,7 +66,8 @@ TYPED_TEST(ArrayElements, DirectAccessInsideAndOutsideTheBound) {
   const struct {
     int32_t index;
     bool inside;
-  } cases[] = {{3, true}, {0, true}, {10, true}, {-1, false}, {11, false}, {INT32_MIN, false}, {INT32_MAX, false}};
+  } cases[] = {{3, true},   {0, true},          {10, true},        {-1, false},
+               {11, false}, {INT32_MIN, false}, {INT32_MAX, false}};
   int n = 0;
   for (const auto& c : cases) {
     const auto v = this->value(++n);
@@ -106,7 +107,8 @@ TYPED_TEST(ArrayElements, MultiIndexCursorWalksOneDimensionPerCall) {
   EXPECT_EQ(this->at3(a, 1, 2, 3), K::stored(v1));
   EXPECT_EQ(this->at3(a, 2, 3, 4), K::stored(v2));
   EXPECT_EQ(this->at3(a, 0, 0, 0), K::stored(v3));
-  for (const auto& [i, j, k] : std::vector<std::tuple<int, int, int>>{{1, 2, 2}, {1, 1, 3}, {0, 3, 4}, {2, 0, 4}})
+  for (const auto& [i, j, k] :
+       std::vector<std::tuple<int, int, int>>{{1, 2, 2}, {1, 1, 3}, {0, 3, 4}, {2, 0, 4}})
     EXPECT_EQ(this->at3(a, i, j, k), K::none()) << i << j << k;
 
   // The last vector holds exactly index + 1 elements of the kind's size.
@@ -116,7 +118,8 @@ TYPED_TEST(ArrayElements, MultiIndexCursorWalksOneDimensionPerCall) {
 
   // An index outside its own dimension's bound raises once; the rest of
   // that access stores nothing, and the next access works.
-  const std::vector<std::tuple<int, int, int>> outside = {{3, 0, 0}, {-1, 0, 0}, {0, 4, 0}, {0, 0, 5}, {1, 2, -1}};
+  const std::vector<std::tuple<int, int, int>> outside = {
+      {3, 0, 0}, {-1, 0, 0}, {0, 4, 0}, {0, 0, 5}, {1, 2, -1}};
   for (const auto& [i, j, k] : outside) {
     this->put3(a, i, j, k, this->value(9));
     EXPECT_EQ(this->takeReports(), kOutOfBounds) << i << j << k;

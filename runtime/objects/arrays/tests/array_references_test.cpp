@@ -40,7 +40,11 @@ TEST_F(ArrayReferences, RedimReleasesExactlyTheStringsCutOff) {
   const struct {
     int32_t bound;
     const char* held;
-  } steps[] = {{4, "1111100000"}, {20, "1111100000"}, {4, "1111100000"}, {1, "1100000000"}, {-1, "0000000000"}};
+  } steps[] = {{4, "1111100000"},
+               {20, "1111100000"},
+               {4, "1111100000"},
+               {1, "1100000000"},
+               {-1, "0000000000"}};
   for (const auto& s : steps) {
     RuntimeRedimStringArrayLevel(a, 0, s.bound);
     EXPECT_EQ(RuntimeUBound(a), s.bound);
@@ -106,7 +110,12 @@ void expectReleasedExactlyOnce(int32_t (*live)()) {
   } steps[] = {
       {"redim to 6", [](Array* x) { K::redim(x, 0, 6); }, 7},
       {"remove 0", [](Array* x) { K::remove(x, 0); }, 6},
-      {"remove past the stored ones", [](Array* x) { K::redim(x, 0, 20); K::remove(x, 15); }, 6},
+      {"remove past the stored ones",
+       [](Array* x) {
+         K::redim(x, 0, 20);
+         K::remove(x, 15);
+       },
+       6},
       {"overwrite 1 with nothing", [](Array* x) { K::directWrite(x, 1, K::none()); }, 5},
       {"append nothing", [](Array* x) { K::append(x, K::none()); }, 5},
       {"insert nothing", [](Array* x) { K::insert(x, 0, K::none()); }, 5},
@@ -114,7 +123,8 @@ void expectReleasedExactlyOnce(int32_t (*live)()) {
       {"dispose", [](Array* x) { K::dispose(x); }, 0},
   };
   for (const auto& s : steps) {
-    if (K::kKind == ElementKind::kObject && std::string(s.step) == "sort") continue;  // no object sort
+    if (K::kKind == ElementKind::kObject && std::string(s.step) == "sort")
+      continue;  // no object sort
     s.run(a);
     EXPECT_EQ(live(), before + s.held) << K::kName << ": " << s.step;
   }
@@ -129,7 +139,9 @@ TEST_F(ArrayReferences, ElementsAreReleasedExactlyOnce) {
 // from: the array must already be in its new shape when they go, and
 // nothing the finalizer adds may be lost or leaked.
 Array* gReentered = nullptr;
-void __cdecl appendOnFinalize(Object*, ClassRecord*) { RuntimeObjectArrayAppend(gReentered, nullptr); }
+void __cdecl appendOnFinalize(Object*, ClassRecord*) {
+  RuntimeObjectArrayAppend(gReentered, nullptr);
+}
 
 TEST_F(ArrayReferences, ReleasesSeeTheArrayInItsNewShape) {
   ClassRecord appender{};

@@ -29,21 +29,19 @@ TEST_F(ArrayShape, EachDimensionGetsTheBoundOfItsRange) {
     int32_t bound;  // the dimension's upper bound afterwards
     bool raises;
   } cases[] = {
-      {0, 10, 10, false},
-      {0, 0, 0, false},
-      {0, -1, -1, false},           // empty
-      {5, 8, 3, false},             // second - first
-      {0, -2, -1, true},            // a negative size is refused: added empty
-      {10, 3, -1, true},
-      {INT32_MIN, INT32_MAX, -1, true},  // beyond any countable bound
-      {0, INT32_MAX, -1, true},
-      {0, INT32_MAX - 1, INT32_MAX - 1, false},
+      {0, 10, 10, false},       {0, 0, 0, false},
+      {0, -1, -1, false},  // empty
+      {5, 8, 3, false},    // second - first
+      {0, -2, -1, true},   // a negative size is refused: added empty
+      {10, 3, -1, true},        {INT32_MIN, INT32_MAX, -1, true},  // beyond any countable bound
+      {0, INT32_MAX, -1, true}, {0, INT32_MAX - 1, INT32_MAX - 1, false},
   };
   for (const auto& c : cases) {
     Array* a = RuntimeCreateArray();
     EXPECT_EQ(RuntimeUBound(a), -1);
     EXPECT_EQ(RuntimeArrayCreateAddIndex(a, c.first, c.second), a);
-    EXPECT_EQ(takeReports(), c.raises ? kOutOfBounds : std::vector<std::string>{}) << c.first << ".." << c.second;
+    EXPECT_EQ(takeReports(), c.raises ? kOutOfBounds : std::vector<std::string>{})
+        << c.first << ".." << c.second;
     EXPECT_EQ(a->dimensionCount, 1);
     EXPECT_EQ(RuntimeUBound(a), c.bound) << c.first << ".." << c.second;
     RuntimeDisposeIntArray(a);
@@ -108,10 +106,18 @@ TEST_F(ArrayShape, AbsentArraysAreReportedWhereTheyAreMet) {
       {"DirectWriteDouble", [] { RuntimeDirectWriteDoubleArray(nullptr, 0, 1); }, 1039},
       {"DirectWriteString", [] { RuntimeDirectWriteStringArray(nullptr, 0, nullptr); }, 1071},
       {"DirectWriteObject", [] { RuntimeDirectWriteObjectArray(nullptr, 0, nullptr); }, 1112},
+      {"DirectReadInt", [] { RuntimeDirectReadIntArray(nullptr, 0); }, 144},
+      {"DirectWriteInt", [] { RuntimeDirectWriteIntArray(nullptr, 0, 1); }, 160},
+      {"UBound", [] { RuntimeUBound(nullptr); }, 86},
+      {"StartReadAccess", [] { RuntimeArrayStartReadAccess(nullptr, 0); }, 176},
+      {"AddWriteIndex", [] { RuntimeArrayAddWriteIndex(nullptr, 0); }, 185},
+      {"Append", [] { RuntimeIntArrayAppend(nullptr, 1); }, 20},
+      {"Redim", [] { RuntimeRedimIntArrayLevel(nullptr, 0, 1); }, 20},
   };
   for (const auto& c : cases) {
     c.call();
-    EXPECT_EQ(takeReports(), std::vector<std::string>{assertion("commonruntime", c.line)}) << c.entry;
+    EXPECT_EQ(takeReports(), std::vector<std::string>{assertion("commonruntime", c.line)})
+        << c.entry;
   }
   // Every other entry point reports it too, and Dispose frees nothing.
   EXPECT_EQ(RuntimeUBound(nullptr), -1);

@@ -4,6 +4,8 @@
 // strings follow the locale comparison with case significant; and the sort
 // itself stays O(n log n) with a shallow stack on inputs built to defeat
 // quicksorts, and inside its range whatever the order answers.
+#include "runtime/objects/arrays/array_sort.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "array_test_kinds.h"
-#include "runtime/objects/arrays/array_sort.h"
 #include "runtime/objects/arrays/element_order.h"
 #include "tests/support/array_variant_test_support.h"
 
@@ -33,11 +34,21 @@ std::vector<int32_t> keysOf(InputShape shape, int n) {
   std::vector<int32_t> keys(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     switch (shape) {
-      case InputShape::kRandom: keys[i] = int32_t(random() % 2000001) - 1000000; break;
-      case InputShape::kSorted: keys[i] = i * 3 - n; break;
-      case InputShape::kReversed: keys[i] = (n - i) * 3; break;
-      case InputShape::kAllEqual: keys[i] = 7; break;
-      case InputShape::kFewValued: keys[i] = int32_t(random() % 4) - 1; break;
+      case InputShape::kRandom:
+        keys[i] = int32_t(random() % 2000001) - 1000000;
+        break;
+      case InputShape::kSorted:
+        keys[i] = i * 3 - n;
+        break;
+      case InputShape::kReversed:
+        keys[i] = (n - i) * 3;
+        break;
+      case InputShape::kAllEqual:
+        keys[i] = 7;
+        break;
+      case InputShape::kFewValued:
+        keys[i] = int32_t(random() % 4) - 1;
+        break;
     }
   }
   return keys;
@@ -57,8 +68,8 @@ const int kSizes[] = {0, 1, 2, 5, 23, 24, 25, 100, 129, 1000, 20000};
 class ArraySort : public ValueTest {};
 
 template <class Value, class Order, class Append, class Sort, class Read>
-void expectSortedLikeStdSort(const std::vector<Value>& values, Order order, Append append, Sort sort,
-                             Read read, const std::string& what) {
+void expectSortedLikeStdSort(const std::vector<Value>& values, Order order, Append append,
+                             Sort sort, Read read, const std::string& what) {
   Array* a = dimArray({-1});
   for (const Value& v : values) append(a, v);
   sort(a);
@@ -88,10 +99,12 @@ TEST_F(ArraySort, NumbersSortAsStdSortSortsThem) {
         singles.push_back(static_cast<float>(k * 0.25));
         doubles.push_back(k * 0.001 + 1e-9);
       }
-      expectSortedLikeStdSort(singles, FloatOrder<double>(), RuntimeSingleArrayAppend, RuntimeSingleArraySort,
-                              RuntimeDirectReadSingleArray, "Single " + what);
-      expectSortedLikeStdSort(doubles, FloatOrder<double>(), RuntimeDoubleArrayAppend, RuntimeDoubleArraySort,
-                              RuntimeDirectReadDoubleArray, "Double " + what);
+      expectSortedLikeStdSort(singles, FloatOrder<double>(), RuntimeSingleArrayAppend,
+                              RuntimeSingleArraySort, RuntimeDirectReadSingleArray,
+                              "Single " + what);
+      expectSortedLikeStdSort(doubles, FloatOrder<double>(), RuntimeDoubleArrayAppend,
+                              RuntimeDoubleArraySort, RuntimeDirectReadDoubleArray,
+                              "Double " + what);
     }
   }
 }
@@ -107,7 +120,8 @@ TEST_F(ArraySort, StringsSortAsStdSortSortsThemWithTheLocaleOrder) {
         unlockString(s);  // the array still holds it
         return s;
       };
-      expectSortedLikeStdSort(strings, LocaleStringOrder(), RuntimeStringArrayAppend, RuntimeStringArraySort, read,
+      expectSortedLikeStdSort(strings, LocaleStringOrder(), RuntimeStringArrayAppend,
+                              RuntimeStringArraySort, read,
                               std::string("String ") + nameOf(shape) + " " + std::to_string(n));
       for (StringRecord* s : strings) {
         EXPECT_EQ(s->refCount, 1) << "the sort took or dropped a reference";
@@ -125,7 +139,8 @@ TEST_F(ArraySort, StringOrderIsTheLocalesWithCaseSignificant) {
   RuntimeStringArrayAppend(a, nullptr);  // the empty string
   RuntimeStringArraySort(a);
   std::vector<std::string> sorted;
-  for (int32_t i = 0; i <= RuntimeUBound(a); ++i) sorted.push_back(takeText(RuntimeDirectReadStringArray(a, i)));
+  for (int32_t i = 0; i <= RuntimeUBound(a); ++i)
+    sorted.push_back(takeText(RuntimeDirectReadStringArray(a, i)));
   // A byte order would put "A" and "B" before "a" and "co-op" before "coop".
   EXPECT_EQ(sorted, (std::vector<std::string>{"", "a", "A", "b", "B", "coop", "co-op"}));
   RuntimeDisposeStringArray(a);
@@ -187,8 +202,10 @@ class Adversary {
   bool less(int x, int y) {
     const int gas = int(value_.size());
     if (value_[x] == gas && value_[y] == gas) value_[x == candidate_ ? x : y] = solid_++;
-    if (value_[x] == gas) candidate_ = x;
-    else if (value_[y] == gas) candidate_ = y;
+    if (value_[x] == gas)
+      candidate_ = x;
+    else if (value_[y] == gas)
+      candidate_ = y;
     return value_[x] < value_[y];
   }
   int valueOf(int x) const { return value_[x]; }
@@ -207,7 +224,8 @@ TEST(ArraySortBounds, QuicksortKillersStayNLogNWithAShallowStack) {
     const char* name;
     std::vector<int> keys;
   };
-  std::vector<Input> inputs = {{"all equal", std::vector<int>(n, 0)}, {"organ pipe", {}}, {"sawtooth", {}}};
+  std::vector<Input> inputs = {
+      {"all equal", std::vector<int>(n, 0)}, {"organ pipe", {}}, {"sawtooth", {}}};
   for (int i = 0; i < n; ++i) {
     inputs[1].keys.push_back(std::min(i, n - i));
     inputs[2].keys.push_back(i % 1000);
@@ -231,7 +249,8 @@ TEST(ArraySortBounds, QuicksortKillersStayNLogNWithAShallowStack) {
     probe.note();
     return adversary.less(a, b);
   });
-  for (int i = 1; i < n; ++i) ASSERT_LE(adversary.valueOf(items[i - 1]), adversary.valueOf(items[i])) << i;
+  for (int i = 1; i < n; ++i)
+    ASSERT_LE(adversary.valueOf(items[i - 1]), adversary.valueOf(items[i])) << i;
   EXPECT_LT(double(probe.comparisons), bound) << "adversary";
   EXPECT_LT(uintptr_t(&base) - probe.lowestStack, 32768u) << "adversary";
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/objects/arrays/array_record.h"
+#include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/entry_points.h"
+#include "runtime/objects/arrays/array_record.h"
 
 namespace quil::testing {
 

@@ -1,12 +1,13 @@
 // Fast Boolean arrays: one byte per element behind a storage block that
 // compiled code holds; bounds, refused negative sizes, insertion at the
 // count (an append), and the storage block staying put while it grows.
+#include "runtime/objects/arrays/fast_boolean_array.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/objects/arrays/fast_boolean_array.h"
 #include "runtime/core/entry_points.h"
 #include "tests/support/array_variant_test_support.h"
 
@@ -19,7 +20,8 @@ class FastBooleanArray : public ValueTest {
  protected:
   static std::string bits(BooleanArray* a) {
     std::string s;
-    for (int32_t i = 0; i <= RuntimeFastArrayUBound(a); ++i) s += RuntimeFastReadBoolArray(a, i) ? '1' : '0';
+    for (int32_t i = 0; i <= RuntimeFastArrayUBound(a); ++i)
+      s += RuntimeFastReadBoolArray(a, i) ? '1' : '0';
     return s;
   }
 };
@@ -29,7 +31,8 @@ TEST_F(FastBooleanArray, CreationAndBounds) {
     int32_t bound;
     int32_t ubound;
     bool raises;
-  } cases[] = {{-1, -1, false}, {0, 0, false}, {10, 10, false}, {-2, -1, true}, {INT32_MIN, -1, true}};
+  } cases[] = {
+      {-1, -1, false}, {0, 0, false}, {10, 10, false}, {-2, -1, true}, {INT32_MIN, -1, true}};
   for (const auto& c : cases) {
     BooleanArray* a = RuntimeCreateFastBooleanArray(c.bound);
     EXPECT_EQ(takeReports(), c.raises ? kOutOfBounds : std::vector<std::string>{}) << c.bound;
@@ -66,19 +69,26 @@ TEST_F(FastBooleanArray, AppendInsertRemoveAndRedim) {
   } steps[] = {
       {"append 1", [](BooleanArray* x) { RuntimeFastBooleanArrayAppend(x, 1); }, "1", false},
       {"append 0", [](BooleanArray* x) { RuntimeFastBooleanArrayAppend(x, 0); }, "10", false},
-      {"insert 1 at 1", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 1, 1); }, "110", false},
-      {"insert at the count appends", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 3, 1); }, "1101", false},
-      {"insert past the count", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 5, 1); }, "1101", true},
-      {"insert before 0", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, -1, 1); }, "1101", true},
+      {"insert 1 at 1", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 1, 1); }, "110",
+       false},
+      {"insert at the count appends",
+       [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 3, 1); }, "1101", false},
+      {"insert past the count", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 5, 1); },
+       "1101", true},
+      {"insert before 0", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, -1, 1); }, "1101",
+       true},
       {"remove 0", [](BooleanArray* x) { RuntimeFastBooleanArrayRemove(x, 0); }, "101", false},
-      {"remove at the count", [](BooleanArray* x) { RuntimeFastBooleanArrayRemove(x, 3); }, "101", true},
+      {"remove at the count", [](BooleanArray* x) { RuntimeFastBooleanArrayRemove(x, 3); }, "101",
+       true},
       {"redim larger", [](BooleanArray* x) { RuntimeRedimFastBoolArray(x, 5); }, "101000", false},
       {"redim smaller", [](BooleanArray* x) { RuntimeRedimFastBoolArray(x, 1); }, "10", false},
-      {"grow again: no stale bits", [](BooleanArray* x) { RuntimeRedimFastBoolArray(x, 3); }, "1000", false},
+      {"grow again: no stale bits", [](BooleanArray* x) { RuntimeRedimFastBoolArray(x, 3); },
+       "1000", false},
       {"redim below -1", [](BooleanArray* x) { RuntimeRedimFastBoolArray(x, -2); }, "1000", true},
       {"redim empty", [](BooleanArray* x) { RuntimeRedimFastBoolArray(x, -1); }, "", false},
       {"remove from empty", [](BooleanArray* x) { RuntimeFastBooleanArrayRemove(x, 0); }, "", true},
-      {"insert into empty", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 0, 1); }, "1", false},
+      {"insert into empty", [](BooleanArray* x) { RuntimeFastBooleanArrayInsert(x, 0, 1); }, "1",
+       false},
   };
   for (const auto& s : steps) {
     s.run(a);

@@ -24,10 +24,10 @@ std::vector<int32_t> contents(GrowableVector* v) {
 TEST_F(GrowableVectorTest, ListOperationsKeepOrder) {
   GrowableVector* v = newVector(4);
   for (int32_t i = 1; i <= 5; ++i) listAppend(v, i * 10);  // 10 20 30 40 50
-  listInsert(v, 0, 5);                                      // at the front
-  listInsert(v, 3, 25);                                     // in the middle
-  listInsert(v, v->count, 60);                              // at the end
-  listRemove(v, 1);                                         // 10
+  listInsert(v, 0, 5);                                     // at the front
+  listInsert(v, 3, 25);                                    // in the middle
+  listInsert(v, v->count, 60);                             // at the end
+  listRemove(v, 1);                                        // 10
   listPut(v, 0, 6);
   EXPECT_EQ(contents(v), (std::vector<int32_t>{6, 20, 25, 30, 40, 50, 60}));
   EXPECT_EQ(listGet<int32_t>(v, 6), 60);

@@ -2,17 +2,17 @@
 // as an application's data image holds them. The "compiled" routines are
 // cdecl C++ functions; the run-time calls them exactly as it calls compiled
 // code.
-#include <gtest/gtest.h>
+#include "runtime/core/object_model.h"
 
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "runtime/core/block_allocator.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/class_table.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/objects/language_classes.h"
@@ -59,12 +59,51 @@ std::vector<std::vector<uint32_t>> descriptions() {
       // interface Shape: Area, Name
       {2, 24, s("Shape"), none, 0, 1, 0, 2, s("Area"), s("Name"), 0, 0, 0},
       // A: implements Shape, two methods, a hook, a constant, a virtual table
-      {0, 28, s("A"), none, 1, w((void*)&logInit), w((void*)&logFini), 0, 1, kShape, 2, s("Area"),
-       w((void*)&aArea), s("Name"), w((void*)&aName), 1, s("Action"), w((void*)&aAction), 7, 1,
-       s("Limit"), 99, 2, w((void*)&aV0), w((void*)&aName)},
+      {0,
+       28,
+       s("A"),
+       none,
+       1,
+       w((void*)&logInit),
+       w((void*)&logFini),
+       0,
+       1,
+       kShape,
+       2,
+       s("Area"),
+       w((void*)&aArea),
+       s("Name"),
+       w((void*)&aName),
+       1,
+       s("Action"),
+       w((void*)&aAction),
+       7,
+       1,
+       s("Limit"),
+       99,
+       2,
+       w((void*)&aV0),
+       w((void*)&aName)},
       // B extends A: overrides Area and the hook, first virtual slot
-      {0, 32, s("B"), kA, 1, w((void*)&logInit), w((void*)&logFini), 0, 0, 1, s("area"),
-       w((void*)&bArea), 1, s("Action"), w((void*)&bAction), 7, 0, 2, w((void*)&bV0),
+      {0,
+       32,
+       s("B"),
+       kA,
+       1,
+       w((void*)&logInit),
+       w((void*)&logFini),
+       0,
+       0,
+       1,
+       s("area"),
+       w((void*)&bArea),
+       1,
+       s("Action"),
+       w((void*)&bAction),
+       7,
+       0,
+       2,
+       w((void*)&bV0),
        w((void*)&aName)},
       // C extends B, anonymous, no code of its own; the compiler repeats the
       // inherited virtual slots in every class's table
@@ -137,9 +176,9 @@ TEST_F(ObjectModel, ObjectsReleasedByAFinalizerAreDestroyedAfterItReturns) {
   RuntimeUnlockObject(inner);
   gLog.clear();
   RuntimeUnlockObject(outer);
-  EXPECT_EQ((std::vector<std::string>{"fini A", "fini A returns", "fini B", "fini A",
-                                      "fini A returns"}),
-            gLog);
+  EXPECT_EQ(
+      (std::vector<std::string>{"fini A", "fini A returns", "fini B", "fini A", "fini A returns"}),
+      gLog);
 }
 
 TEST_F(ObjectModel, UnlockKeepsTheCallersResultRegister) {
@@ -168,8 +207,9 @@ TEST_F(ObjectModel, TypeTestsAndCasts) {
     int32_t cls;
     bool isa;
   } cases[] = {
-      {b, kB, true},      {b, kA, true},       {b, kC, false},  {b, kShape, true},  // interface of A
-      {b, kUnrelated, false}, {nullptr, kA, false}, {nullptr, kShape, false},
+      {b, kB, true},           {b, kA, true},        {b, kC, false},
+      {b, kShape, true},  // interface of A
+      {b, kUnrelated, false},  {nullptr, kA, false}, {nullptr, kShape, false},
       {b, kClassCount, false},
   };
   for (const Case& c : cases) {
@@ -273,8 +313,8 @@ TEST_F(ObjectModel, DumpWritesTheExactLines) {
   CloseHandle(h);
   DeleteFileA(path.c_str());
   const std::string text(buf, got);
-  const std::string head = std::to_string(used) + " used in heap1\r" + std::to_string(count) +
-                           " objects\rB\rA\r";
+  const std::string head =
+      std::to_string(used) + " used in heap1\r" + std::to_string(count) + " objects\rB\rA\r";
   EXPECT_EQ(text.substr(0, head.size()), head);
   for (Object* o : {a, c}) RuntimeUnlockObject(o);
 }

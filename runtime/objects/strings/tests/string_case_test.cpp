@@ -3,8 +3,8 @@
 // a no-break space (0xA0).
 #include <string>
 
-#include "runtime/objects/strings/locale_tables.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/objects/strings/locale_tables.h"
 #include "tests/support/string_test_support.h"
 
 namespace quil::testing {
@@ -31,11 +31,25 @@ TEST_F(StringCase, UpperLowerAndTitleCase) {
       {"Hello World", "HELLO WORLD", "hello world", "Hello World"},
       {"hello wORLD", "HELLO WORLD", "hello world", "Hello World"},
       {"mcDonald's farm", "MCDONALD'S FARM", "mcdonald's farm", "Mcdonald's Farm"},
-      {"\xE9t\xE9 \x9A" "a", "\xC9T\xC9 \x8A" "A", "\xE9t\xE9 \x9A" "a", "\xC9t\xE9 \x8A" "a"},
+      {"\xE9t\xE9 \x9A"
+       "a",
+       "\xC9T\xC9 \x8A"
+       "A",
+       "\xE9t\xE9 \x9A"
+       "a",
+       "\xC9t\xE9 \x8A"
+       "a"},
       {"1st\tplace\nNEW\xA0line", "1ST\tPLACE\nNEW\xA0LINE", "1st\tplace\nnew\xA0line",
        "1st\tPlace\nNew\xA0Line"},
       {"  two  spaces ", "  TWO  SPACES ", "  two  spaces ", "  Two  Spaces "},
-      {"stra\xDF" "e", "STRA\xDF" "E", "stra\xDF" "e", "Stra\xDF" "e"},
+      {"stra\xDF"
+       "e",
+       "STRA\xDF"
+       "E",
+       "stra\xDF"
+       "e",
+       "Stra\xDF"
+       "e"},
   };
   for (const Case& c : cases) {
     Str s(c.text);

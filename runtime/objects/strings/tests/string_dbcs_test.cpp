@@ -4,22 +4,22 @@
 // trail is "\", "ア" is 83 41 and its trail is "A".
 #include <string>
 
-#include "runtime/objects/strings/locale_tables.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/objects/strings/locale_tables.h"
 #include "tests/support/string_test_support.h"
 
 namespace quil::testing {
 namespace {
 
 // Characters of code page 932.
-#define HYO "\x95\x5C"       // 表, trail "\"
-#define KA_A "\x83\x41"      // ア, trail "A"
-#define HIRA_A "\x82\xA0"    // あ
-#define HIRA_I "\x82\xA2"    // い
-#define FW_A "\x82\x60"      // Ａ, full-width
-#define FW_B "\x82\x61"      // Ｂ
-#define FW_a "\x82\x81"      // ａ
-#define FW_b "\x82\x82"      // ｂ
+#define HYO "\x95\x5C"     // 表, trail "\"
+#define KA_A "\x83\x41"    // ア, trail "A"
+#define HIRA_A "\x82\xA0"  // あ
+#define HIRA_I "\x82\xA2"  // い
+#define FW_A "\x82\x60"    // Ａ, full-width
+#define FW_B "\x82\x61"    // Ｂ
+#define FW_a "\x82\x81"    // ａ
+#define FW_b "\x82\x82"    // ｂ
 #define IDEO_SPACE "\x81\x40"
 
 class DoubleByteStrings : public StringTest {
@@ -48,7 +48,7 @@ TEST_F(DoubleByteStrings, SearchesNeverMatchOnATrailByte) {
       {1, HYO "\\", "\\", 3},
       {2, HYO "\\", "\\", 3},  // a start on a trail byte moves to the next character
       {1, HYO, "\\", 0},
-      {1, KA_A "a", "A", 3},   // case ignored, still not on the trail
+      {1, KA_A "a", "A", 3},             // case ignored, still not on the trail
       {1, "x" FW_A FW_B, FW_a FW_b, 2},  // full-width letters have case too
       {1, HIRA_A HIRA_I, HIRA_I, 3},
   };

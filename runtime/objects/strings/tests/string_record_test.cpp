@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/objects/strings/string_ops.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/process_state.h"
+#include "runtime/objects/strings/string_ops.h"
 #include "tests/support/string_test_support.h"
 
 namespace quil::testing {
@@ -111,29 +111,37 @@ TEST_F(StringRecordTest, SubstringsShareTheArgumentWhenTheyWouldEqualIt) {
     const char* expected;  // null: the empty string
     bool shared;
   } cases[] = {
-      {kLeft, 3, 0, "abc", false},     {kLeft, 6, 0, "abcdef", true},
-      {kLeft, 99, 0, "abcdef", true},  {kLeft, 0, 0, nullptr, false},
-      {kLeft, -5, 0, nullptr, false},  {kRight, 2, 0, "ef", false},
-      {kRight, 6, 0, "abcdef", true},  {kRight, 0, 0, nullptr, false},
-      {kFrom, 0, 0, "abcdef", true},   {kFrom, -3, 0, "abcdef", true},
-      {kFrom, 4, 0, "ef", false},      {kFrom, 6, 0, nullptr, false},
-      {kMiddle, 1, 2, "bc", false},    {kMiddle, 0, 6, "abcdef", true},
+      {kLeft, 3, 0, "abc", false},      {kLeft, 6, 0, "abcdef", true},
+      {kLeft, 99, 0, "abcdef", true},   {kLeft, 0, 0, nullptr, false},
+      {kLeft, -5, 0, nullptr, false},   {kRight, 2, 0, "ef", false},
+      {kRight, 6, 0, "abcdef", true},   {kRight, 0, 0, nullptr, false},
+      {kFrom, 0, 0, "abcdef", true},    {kFrom, -3, 0, "abcdef", true},
+      {kFrom, 4, 0, "ef", false},       {kFrom, 6, 0, nullptr, false},
+      {kMiddle, 1, 2, "bc", false},     {kMiddle, 0, 6, "abcdef", true},
       {kMiddle, 0, 60, "abcdef", true}, {kMiddle, 4, 60, "ef", false},
-      {kMiddle, -1, 3, "ab", false},   {kMiddle, -3, 3, nullptr, false},
-      {kMiddle, 6, 1, nullptr, false}, {kMiddle, 2, 0, nullptr, false},
+      {kMiddle, -1, 3, "ab", false},    {kMiddle, -3, 3, nullptr, false},
+      {kMiddle, 6, 1, nullptr, false},  {kMiddle, 2, 0, nullptr, false},
       {kMiddle, 2, -1, nullptr, false},
   };
   for (const Case& c : cases) {
     StringRecord* r = nullptr;
     switch (c.op) {
-      case kLeft: r = leftOf(s, c.a); break;
-      case kRight: r = rightOf(s, c.a); break;
-      case kFrom: r = fromOffset(s, c.a); break;
-      case kMiddle: r = middleOf(s, c.a, c.b); break;
+      case kLeft:
+        r = leftOf(s, c.a);
+        break;
+      case kRight:
+        r = rightOf(s, c.a);
+        break;
+      case kFrom:
+        r = fromOffset(s, c.a);
+        break;
+      case kMiddle:
+        r = middleOf(s, c.a, c.b);
+        break;
     }
     Str result(r);
-    const std::string label = std::to_string(c.op) + "(" + std::to_string(c.a) + "," +
-                              std::to_string(c.b) + ")";
+    const std::string label =
+        std::to_string(c.op) + "(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
     EXPECT_EQ(result.text(), c.expected ? c.expected : "") << label;
     EXPECT_EQ(result.get() == s.get(), c.shared) << label;
     EXPECT_EQ(s.count(), c.shared ? 2 : 1) << label;  // the caller holds its own reference
@@ -186,8 +194,8 @@ TEST_F(StringRecordTest, WritableByteOutsideTheStringIsReportedAndHarmless) {
     int32_t index;
     const char* report;  // null: none
   } cases[] = {
-      {"abc", 3, "200"}, {"abc", -1, "200"}, {nullptr, 1, "210"}, {nullptr, -1, "210"},
-      {nullptr, 0, nullptr},
+      {"abc", 3, "200"},    {"abc", -1, "200"},    {nullptr, 1, "210"},
+      {nullptr, -1, "210"}, {nullptr, 0, nullptr},
   };
   for (const Case& c : cases) {
     StringRecord* v = c.text ? newString(c.text) : nullptr;
@@ -272,8 +280,12 @@ TEST_F(StringRecordTest, CompareNamesFoldsCaseAndOrdersPrefixesFirst) {
     const char *a, *b;
     int sign;
   } cases[] = {
-      {"PushButton", "pushbutton", 0}, {"abc", "abd", -1}, {"ab", "abc", -1},
-      {"abc", "ab", 1},                {"", "", 0},        {"", "a", -1},
+      {"PushButton", "pushbutton", 0},
+      {"abc", "abd", -1},
+      {"ab", "abc", -1},
+      {"abc", "ab", 1},
+      {"", "", 0},
+      {"", "a", -1},
       {"\x8A", "\x80", 0},  // a Mac Roman letter and its upper-case partner
   };
   for (const Case& c : cases) {
@@ -358,7 +370,7 @@ TEST_F(StringRecordTest, TextsForPluginsAndExternalRoutines) {
     std::string text;
     uint32_t code;
   } cases[] = {
-      {"TEXT", 0x54584554u}, {"APPLE", 0x4C505041u}, {"ab", 0x00006261u},
+      {"TEXT", 0x54584554u},           {"APPLE", 0x4C505041u}, {"ab", 0x00006261u},
       {std::string("\xFF", 1), 0xFFu}, {"", 0x3F3F3F3Fu},
   };
   for (const Case& c : cases) {

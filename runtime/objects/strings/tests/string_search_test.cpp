@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/objects/strings/text_search.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/objects/strings/text_search.h"
 #include "tests/support/string_test_support.h"
 
 namespace quil::testing {
@@ -38,7 +38,10 @@ TEST_F(StringSearch, InStrIgnoresCaseAndInStrBComparesBytes) {
       {1, "ab", "abc", 0, 0},
       {2, "abc", "abc", 0, 0},
       {1, "\xC9t\xE9", "\xE9T\xC9", 1, 0},  // letters of the code page's upper half
-      {1, "Stra\xDF" "e", "SS", 0, 0},       // sharp s has no one-byte upper case
+      {1,
+       "Stra\xDF"
+       "e",
+       "SS", 0, 0},  // sharp s has no one-byte upper case
   };
   for (const SearchCase& c : cases) {
     Str s(c.text), f(c.find);
@@ -63,7 +66,8 @@ TEST_F(StringSearch, BoyerMooreFindsWhatThePlainScanFinds) {
     };
     const std::string hay = text(1 + random() % 400);
     std::string find = text(1 + random() % 12);
-    if (random() % 3 == 0 && hay.size() > 20) find = hay.substr(random() % (hay.size() - 12), 5 + random() % 8);
+    if (random() % 3 == 0 && hay.size() > 20)
+      find = hay.substr(random() % (hay.size() - 12), 5 + random() % 8);
     const auto* h = reinterpret_cast<const uint8_t*>(hay.data());
     const auto* f = reinterpret_cast<const uint8_t*>(find.data());
     const int32_t n = int32_t(hay.size()), m = int32_t(find.size());
@@ -149,13 +153,19 @@ TEST_F(StringSearch, FieldsCountAndSelectIgnoringCase) {
     int32_t index;
     const char* field;
   } cases[] = {
-      {"a,b,,c", ",", 4, 3, ""},     {"a,b,,c", ",", 4, 4, "c"},
-      {"a,b", ",", 2, 5, ""},        {"a,b", ",", 2, 1, "a"},
-      {"a,b", ",", 2, 0, ""},        {"a,b", ",", 2, -1, ""},
-      {"", ",", 0, 1, ""},           {"abc", "", 1, 1, ""},
-      {"abc", ",", 1, 1, "abc"},     {"1x2X3", "x", 3, 3, "3"},
+      {"a,b,,c", ",", 4, 3, ""},
+      {"a,b,,c", ",", 4, 4, "c"},
+      {"a,b", ",", 2, 5, ""},
+      {"a,b", ",", 2, 1, "a"},
+      {"a,b", ",", 2, 0, ""},
+      {"a,b", ",", 2, -1, ""},
+      {"", ",", 0, 1, ""},
+      {"abc", "", 1, 1, ""},
+      {"abc", ",", 1, 1, "abc"},
+      {"1x2X3", "x", 3, 3, "3"},
       {"oneANDtwoandthree", "And", 3, 2, "two"},
-      {"a--b----c", "--", 4, 3, ""}, {",", ",", 2, 2, ""},
+      {"a--b----c", "--", 4, 3, ""},
+      {",", ",", 2, 2, ""},
       {"a, b", ", ", 2, 2, "b"},
   };
   for (const Case& c : cases) {

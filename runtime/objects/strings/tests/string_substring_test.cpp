@@ -3,8 +3,8 @@
 // single-byte locale must answer exactly as their twins do.
 #include <string>
 
-#include "runtime/objects/strings/locale_tables.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/objects/strings/locale_tables.h"
 #include "tests/support/string_test_support.h"
 
 namespace quil::testing {
@@ -31,27 +31,43 @@ struct SubstringCase {
 };
 
 const SubstringCase kSubstringCases[] = {
-    {kLeft, 2, 0, "He", false},       {kLeft, 5, 0, "Hello", true},
-    {kLeft, 6, 0, "Hello", true},     {kLeft, 0, 0, "", false},
-    {kLeft, -1, 0, "", false},        {kRight, 3, 0, "llo", false},
-    {kRight, 5, 0, "Hello", true},    {kRight, 0, 0, "", false},
-    {kRight, -7, 0, "", false},       {kMid2, 0, 0, "Hello", true},
-    {kMid2, 1, 0, "Hello", true},     {kMid2, -4, 0, "Hello", true},
-    {kMid2, 2, 0, "ello", false},     {kMid2, 5, 0, "o", false},
-    {kMid2, 6, 0, "", false},         {kMid3, 0, 3, "He", false},
-    {kMid3, 1, 3, "Hel", false},      {kMid3, 2, 3, "ell", false},
-    {kMid3, 4, 9, "lo", false},       {kMid3, 1, 5, "Hello", true},
-    {kMid3, 1, 50, "Hello", true},    {kMid3, -2, 3, "", false},
-    {kMid3, 3, 0, "", false},         {kMid3, 6, 1, "", false},
+    {kLeft, 2, 0, "He", false},
+    {kLeft, 5, 0, "Hello", true},
+    {kLeft, 6, 0, "Hello", true},
+    {kLeft, 0, 0, "", false},
+    {kLeft, -1, 0, "", false},
+    {kRight, 3, 0, "llo", false},
+    {kRight, 5, 0, "Hello", true},
+    {kRight, 0, 0, "", false},
+    {kRight, -7, 0, "", false},
+    {kMid2, 0, 0, "Hello", true},
+    {kMid2, 1, 0, "Hello", true},
+    {kMid2, -4, 0, "Hello", true},
+    {kMid2, 2, 0, "ello", false},
+    {kMid2, 5, 0, "o", false},
+    {kMid2, 6, 0, "", false},
+    {kMid3, 0, 3, "He", false},
+    {kMid3, 1, 3, "Hel", false},
+    {kMid3, 2, 3, "ell", false},
+    {kMid3, 4, 9, "lo", false},
+    {kMid3, 1, 5, "Hello", true},
+    {kMid3, 1, 50, "Hello", true},
+    {kMid3, -2, 3, "", false},
+    {kMid3, 3, 0, "", false},
+    {kMid3, 6, 1, "", false},
     {kMid3, INT32_MIN, INT32_MAX, "", false},
 };
 
 String* callSubstring(const SubstringCase& c, String* s, bool doubleByteTwin) {
   switch (c.fn) {
-    case kLeft: return doubleByteTwin ? StringDBCSLeft(s, c.a) : StringLeft(s, c.a);
-    case kRight: return doubleByteTwin ? StringDBCSRight(s, c.a) : StringRight(s, c.a);
-    case kMid2: return doubleByteTwin ? StringDBCSMid2(s, c.a) : StringMid2(s, c.a);
-    case kMid3: return doubleByteTwin ? StringDBCSMid3(s, c.a, c.b) : StringMid3(s, c.a, c.b);
+    case kLeft:
+      return doubleByteTwin ? StringDBCSLeft(s, c.a) : StringLeft(s, c.a);
+    case kRight:
+      return doubleByteTwin ? StringDBCSRight(s, c.a) : StringRight(s, c.a);
+    case kMid2:
+      return doubleByteTwin ? StringDBCSMid2(s, c.a) : StringMid2(s, c.a);
+    case kMid3:
+      return doubleByteTwin ? StringDBCSMid3(s, c.a, c.b) : StringMid3(s, c.a, c.b);
   }
   return nullptr;
 }
@@ -88,7 +104,7 @@ TEST_F(StringSubstrings, LengthsAndCharacters) {
     int32_t code;
     std::string expected;
   } cases[] = {
-      {65, "A"}, {0, std::string(1, '\0')}, {0xE9, "\xE9"}, {0x141, "A"}, {-1, "\xFF"},
+      {65, "A"},     {0, std::string(1, '\0')}, {0xE9, "\xE9"}, {0x141, "A"}, {-1, "\xFF"},
       {0x8140, "@"},  // the low byte, as Chr in a single-byte locale
   };
   for (const Case& c : cases) {

@@ -90,13 +90,14 @@ int32_t referenceFind(const LocaleTables& t, const Bytes& text, const Bytes& fin
 // occur as trail bytes, letters with case in both widths, the wide space.
 Bytes randomText(std::mt19937& random, const LocaleTables& t, size_t chars) {
   static const std::vector<Bytes> singleByte = {{'a'}, {'A'}, {'\\'}, {'b'}, {' '}};
-  static const std::vector<Bytes> doubleByte = {
-      {0x95, '\\'}, {0x83, 'A'}, {0x83, 'a'}, {0x82, 0x60}, {0x82, 0x81}, {0x81, 0x40}, {0x81, 0x81}};
+  static const std::vector<Bytes> doubleByte = {{0x95, '\\'}, {0x83, 'A'},  {0x83, 'a'},
+                                                {0x82, 0x60}, {0x82, 0x81}, {0x81, 0x40},
+                                                {0x81, 0x81}};
   Bytes text;
   for (size_t i = 0; i < chars; ++i) {
     const bool pair = t.doubleByte && random() % 2;
-    const Bytes& c = pair ? doubleByte[random() % doubleByte.size()]
-                          : singleByte[random() % singleByte.size()];
+    const Bytes& c =
+        pair ? doubleByte[random() % doubleByte.size()] : singleByte[random() % singleByte.size()];
     text.insert(text.end(), c.begin(), c.end());
   }
   if (t.doubleByte && random() % 8 == 0) text.push_back(0x95);  // a lone lead byte at the end
@@ -157,7 +158,8 @@ TEST_P(TextNative, FieldsAndReplacingWalkOccurrencesWithoutOverlap) {
          at = referenceFind(tables(), text, sep, at + size(sep), true))
       starts.push_back(at);
 
-    TextFinder all(tables(), data(text), size(text), sep.data(), size(sep), TextFinder::kIgnoreCase);
+    TextFinder all(tables(), data(text), size(text), sep.data(), size(sep),
+                   TextFinder::kIgnoreCase);
     ASSERT_EQ(findAllOccurrences(all, size(text), size(sep)), starts);
     TextFinder counting(tables(), data(text), size(text), sep.data(), size(sep),
                         TextFinder::kIgnoreCase);
@@ -222,14 +224,18 @@ TEST_P(TextNative, CaseTrimAndPositionsFollowCharacters) {
         if (!wordStart && (type & kCharUpper)) convertChar(tables(), false, c, n, want);
         wordStart = false;
       }
-      ASSERT_EQ(Bytes(want, want + n), Bytes(title.begin() + chars[k], title.begin() + chars[k] + n));
+      ASSERT_EQ(Bytes(want, want + n),
+                Bytes(title.begin() + chars[k], title.begin() + chars[k] + n));
     }
 
     // Trimming removes whole white characters at the ends.
     const uint8_t white = tables().doubleByte ? kCharSpace : kCharSpace | kCharBlank;
     size_t first = 0, last = chars.size();
-    while (first < last && (charType(tables(), &text[size_t(chars[first])], sizeAt(first)) & white)) ++first;
-    while (last > first && (charType(tables(), &text[size_t(chars[last - 1])], sizeAt(last - 1)) & white)) --last;
+    while (first < last && (charType(tables(), &text[size_t(chars[first])], sizeAt(first)) & white))
+      ++first;
+    while (last > first &&
+           (charType(tables(), &text[size_t(chars[last - 1])], sizeAt(last - 1)) & white))
+      --last;
     const int32_t b = first < chars.size() ? chars[first] : size(text);
     const int32_t e = last > 0 ? chars[last - 1] + sizeAt(last - 1) : 0;
     int32_t start = -1, length = -1;

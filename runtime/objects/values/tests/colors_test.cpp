@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/base/hex_text.h"
 #include "runtime/core/entry_points.h"
 
 namespace quil {
@@ -21,15 +22,28 @@ int truncated255(double unit) {
 
 // HSV to RGB through chroma: C = v s, X = C (1 - |H' mod 2 - 1|), m = v - C.
 void hsvByChroma(double h, double s, double v, int rgb[3]) {
-  const double c = v * s, hp = h * 6.0, x = c * (1.0 - std::fabs(std::fmod(hp, 2.0) - 1.0)), m = v - c;
+  const double c = v * s, hp = h * 6.0, x = c * (1.0 - std::fabs(std::fmod(hp, 2.0) - 1.0)),
+               m = v - c;
   double r1 = 0, g1 = 0, b1 = 0;
   switch (int(hp)) {
-    case 0: r1 = c, g1 = x; break;
-    case 1: r1 = x, g1 = c; break;
-    case 2: g1 = c, b1 = x; break;
-    case 3: g1 = x, b1 = c; break;
-    case 4: r1 = x, b1 = c; break;
-    default: r1 = c, b1 = x; break;
+    case 0:
+      r1 = c, g1 = x;
+      break;
+    case 1:
+      r1 = x, g1 = c;
+      break;
+    case 2:
+      g1 = c, b1 = x;
+      break;
+    case 3:
+      g1 = x, b1 = c;
+      break;
+    case 4:
+      r1 = x, b1 = c;
+      break;
+    default:
+      r1 = c, b1 = x;
+      break;
   }
   rgb[0] = truncated255(r1 + m);
   rgb[1] = truncated255(g1 + m);
@@ -54,8 +68,10 @@ TEST(Colors, HsvAgreesWithTheChromaConversion) {
         int expected[3];
         hsvByChroma(h, s, v, expected);
         const int32_t got = RuntimeHSV(h, s, v);
-        for (int k = 0; k < 3; ++k)  // the last bit of a product may fall either side of a whole value
-          ASSERT_NEAR(component(got, 16 - 8 * k), expected[k], 1) << h << " " << s << " " << v << " k " << k;
+        for (int k = 0; k < 3;
+             ++k)  // the last bit of a product may fall either side of a whole value
+          ASSERT_NEAR(component(got, 16 - 8 * k), expected[k], 1)
+              << h << " " << s << " " << v << " k " << k;
       }
 }
 
@@ -79,9 +95,12 @@ TEST(Colors, ReadingHsvMatchesAnIndependentFormulaAndRoundTrips) {
         // Hue in sixths from whole-number differences.
         double sixths = 0;
         if (d != 0) {
-          if (hi == r) sixths = std::fmod(double(g - b) / d + 6.0, 6.0);
-          else if (hi == g) sixths = double(b - r) / d + 2.0;
-          else sixths = double(r - g) / d + 4.0;
+          if (hi == r)
+            sixths = std::fmod(double(g - b) / d + 6.0, 6.0);
+          else if (hi == g)
+            sixths = double(b - r) / d + 2.0;
+          else
+            sixths = double(r - g) / d + 4.0;
         }
         const double hue = readColorHue(c), sat = readColorSaturation(c), val = readColorValue(c);
         ASSERT_NEAR(val, hi / 255.0, 1e-15);
@@ -89,7 +108,8 @@ TEST(Colors, ReadingHsvMatchesAnIndependentFormulaAndRoundTrips) {
         ASSERT_NEAR(hue, sixths / 6.0, 1e-14) << r << "," << g << "," << b;
         ASSERT_TRUE(hue >= 0.0 && hue < 1.0);
         const int32_t back = RuntimeHSV(hue, sat, val);
-        for (int shift : {16, 8, 0}) ASSERT_NEAR(component(back, shift), component(c, shift), 1) << std::hex << c;
+        for (int shift : {16, 8, 0})
+          ASSERT_NEAR(component(back, shift), component(c, shift), 1) << hexText(uint32_t(c));
       }
 }
 

@@ -3,18 +3,17 @@
 // environment naming it (LOCPATH, LANG, LC_ALL, TZ); QUIL_TEST_LOCALE and
 // QUIL_TEST_UTC_OFFSET say what the run expects, so a locale that failed to
 // take effect fails the run instead of testing en-US again.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "raised_exceptions.h"
+#include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
-#include "runtime/core/entry_points.h"
 
 namespace quil {
 namespace {
@@ -114,7 +113,7 @@ TEST_F(LocaleDates, DateStringsFollowTheLocale) {
 
 struct ParseCase {
   const char* locale;
-  const char* text;  // UTF-8
+  const char* text;      // UTF-8
   int year, month, day;  // year 0: not a date
 };
 
@@ -193,7 +192,8 @@ TEST_F(LocaleDates, ParseDateReadsTheLocalesDates) {
       EXPECT_EQ(dateFieldGetter(variable, kMonth), c.month) << c.text;
       EXPECT_EQ(dateFieldGetter(variable, kDay), c.day) << c.text;
       // The time of day is the current one.
-      const int minutes = dateFieldGetter(variable, kHour) * 60 + dateFieldGetter(variable, kMinute);
+      const int minutes =
+          dateFieldGetter(variable, kHour) * 60 + dateFieldGetter(variable, kMinute);
       const int nowMinutes = now.wHour * 60 + now.wMinute;
       EXPECT_TRUE(minutes == nowMinutes || minutes == (nowMinutes + 1) % 1440) << c.text;
       unlockObject(variable);

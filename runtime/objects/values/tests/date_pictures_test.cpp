@@ -1,14 +1,15 @@
 // Reshaping the locale's date pictures, and date strings of a written but
 // not yet normalised date.
+#include "runtime/objects/values/date_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "raised_exceptions.h"
-#include "runtime/objects/values/date_object.h"
-#include "runtime/objects/values/date_pictures.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/objects/values/date_object.h"
 
 namespace quil {
 namespace {
@@ -32,9 +33,9 @@ TEST(DatePictures, FieldOrderFollowsFirstUnquotedLetters) {
   const struct {
     const wchar_t *picture, *order;
   } cases[] = {
-      {L"M/d/yyyy", L"Mdy"},     {L"d.M.yyyy", L"dMy"}, {L"yyyy/MM/dd", L"yMd"},
-      {L"dd/MM/yyyy", L"dMy"},   {L"'d'yyyy-MM", L"yMd"},  // the quoted d does not count
-      {L"yy", L"yMd"},           {L"", L"Mdy"},          // missing ones follow as month, day, year
+      {L"M/d/yyyy", L"Mdy"},   {L"d.M.yyyy", L"dMy"},   {L"yyyy/MM/dd", L"yMd"},
+      {L"dd/MM/yyyy", L"dMy"}, {L"'d'yyyy-MM", L"yMd"},  // the quoted d does not count
+      {L"yy", L"yMd"},         {L"", L"Mdy"},            // missing ones follow as month, day, year
   };
   for (const auto& c : cases) EXPECT_EQ(dateFieldOrder(c.picture), c.order) << c.picture;
 }

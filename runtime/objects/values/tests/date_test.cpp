@@ -1,19 +1,18 @@
 // Date fields, normalisation, the calendar of every day 1990-2030 and total
 // seconds, checked against an independent calendar. Locale-dependent text is
 // in date_locale_test.cpp.
-#include <gtest/gtest.h>
-
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "civil_calendar.h"
 #include "raised_exceptions.h"
-#include "runtime/objects/values/date_object.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/objects/values/date_object.h"
 
 namespace quil {
 namespace {
@@ -40,8 +39,8 @@ std::ostream& operator<<(std::ostream& os, const Moment& m) {
 }
 
 Moment read(Object* d) {
-  return {dateFieldGetter(d, kYear),   dateFieldGetter(d, kMonth),  dateFieldGetter(d, kDay),
-          dateFieldGetter(d, kHour),   dateFieldGetter(d, kMinute), dateFieldGetter(d, kSecond)};
+  return {dateFieldGetter(d, kYear), dateFieldGetter(d, kMonth),  dateFieldGetter(d, kDay),
+          dateFieldGetter(d, kHour), dateFieldGetter(d, kMinute), dateFieldGetter(d, kSecond)};
 }
 
 // A valued date at a moment, through the setters (from 1904-01-01).
@@ -74,7 +73,8 @@ TEST_F(Dates, ANewDateReadsTheCurrentLocalTime) {
   GetLocalTime(&st);
   SystemTimeToFileTime(&st, &ft);
   const int64_t after = int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
-  const SYSTEMTIME got = {WORD(m.year), WORD(m.month), 0, WORD(m.day), WORD(m.hour), WORD(m.minute), WORD(m.second), 0};
+  const SYSTEMTIME got = {WORD(m.year),   WORD(m.month),  0, WORD(m.day), WORD(m.hour),
+                          WORD(m.minute), WORD(m.second), 0};
   ASSERT_TRUE(SystemTimeToFileTime(&got, &ft));
   const int64_t read = int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
   EXPECT_GE(read, before);
@@ -118,7 +118,8 @@ TEST_F(Dates, WritesAreCarriedWhenRead) {
     Object* d = dateAt(c.start);
     dateFieldSetter(d, c.field, c.value);
     EXPECT_EQ(raw(d)->dirty, 1);
-    EXPECT_EQ(read(d), c.expected) << "from " << c.start << " field " << c.field << " = " << c.value;
+    EXPECT_EQ(read(d), c.expected)
+        << "from " << c.start << " field " << c.field << " = " << c.value;
     EXPECT_EQ(raw(d)->dirty, 0);
     unlockObject(d);
   }
@@ -179,9 +180,12 @@ TEST_F(Dates, EveryDayFrom1990To2030AgreesWithAnIndependentCalendar) {
       ASSERT_EQ(dateFieldGetter(d, kYear), c.year);
       ASSERT_EQ(dateFieldGetter(d, kMonth), c.month);
       ASSERT_EQ(dateFieldGetter(d, kDay), c.day);
-      ASSERT_EQ(dateFieldGetter(d, kDayOfWeek), weekday) << c.year << "-" << c.month << "-" << c.day;
-      ASSERT_EQ(dateFieldGetter(d, kDayOfYear), dayOfYear) << c.year << "-" << c.month << "-" << c.day;
-      ASSERT_EQ(dateFieldGetter(d, kWeekOfYear), weekOfYear) << c.year << "-" << c.month << "-" << c.day;
+      ASSERT_EQ(dateFieldGetter(d, kDayOfWeek), weekday)
+          << c.year << "-" << c.month << "-" << c.day;
+      ASSERT_EQ(dateFieldGetter(d, kDayOfYear), dayOfYear)
+          << c.year << "-" << c.month << "-" << c.day;
+      ASSERT_EQ(dateFieldGetter(d, kWeekOfYear), weekOfYear)
+          << c.year << "-" << c.month << "-" << c.day;
     }
     ASSERT_EQ(dateFieldGetter(bySeconds, kHour), 13);
   }
@@ -195,8 +199,17 @@ TEST_F(Dates, TotalSecondsCountFrom1904AndRoundTrip) {
   unlockObject(d);
   d = dateAt({1970, 1, 1, 0, 0, 0});
   EXPECT_EQ(dateTotalSecondsGetter(d), double(kDays1904To1970 * 86400));
-  const double cases[] = {0,       1,           -1,         0.001,       0.5,           86399.999,
-                          3e9,     -1e9,        123456789.123, 2082844800, -9435484800.0 /* 1605 */,
+  const double cases[] = {0,
+                          1,
+                          -1,
+                          0.001,
+                          0.5,
+                          86399.999,
+                          3e9,
+                          -1e9,
+                          123456789.123,
+                          2082844800,
+                          -9435484800.0 /* 1605 */,
                           1e11 /* 5072 */};
   for (double s : cases) {
     dateTotalSecondsSetter(d, 0, s);

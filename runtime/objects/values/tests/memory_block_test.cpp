@@ -1,6 +1,8 @@
 // Memory blocks: every get and set at the last offset that fits and one
 // past it, the values' little-endian layout, strings, pointers, and the
 // bytes a block owns.
+#include "runtime/objects/values/memory_block.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,11 +11,10 @@
 #include <vector>
 
 #include "raised_exceptions.h"
-#include "runtime/objects/values/memory_block.h"
-#include "runtime/core/object_model.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/core/string_record.h"
 
 namespace quil {
 namespace {
@@ -22,7 +23,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kSize = 16;
 
-uint8_t* bytesOf(Object* b) { return static_cast<uint8_t*>(const_cast<void*>(memoryBlockGetPtr(b))); }
+uint8_t* bytesOf(Object* b) {
+  return static_cast<uint8_t*>(const_cast<void*>(memoryBlockGetPtr(b)));
+}
 Bytes snapshot(Object* b) { return Bytes(bytesOf(b), bytesOf(b) + memoryBlockGetSize(b)); }
 
 std::string take(String* s) {

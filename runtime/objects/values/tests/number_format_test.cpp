@@ -32,12 +32,8 @@ void expectAll(const Case* begin, const Case* end, const NumberSeparators& s = k
 
 TEST(FormatNumber, DocumentedExamples) {
   const Case cases[] = {
-      {1234.5, "#,##0.00", "1,234.50"},
-      {0.5, "0%", "50%"},
-      {-3, "#;(#)", "(3)"},
-      {1234567, "#,###", "1,234,567"},
-      {5, "$#", "5"},
-      {5, "\\$#", "$5"},
+      {1234.5, "#,##0.00", "1,234.50"},         {0.5, "0%", "50%"}, {-3, "#;(#)", "(3)"},
+      {1234567, "#,###", "1,234,567"},          {5, "$#", "5"},     {5, "\\$#", "$5"},
       {-1234.5, "Scientific", "-1.234500E+03"},
   };
   expectAll(std::begin(cases), std::end(cases));
@@ -47,11 +43,11 @@ TEST(FormatNumber, SectionsAndSigns) {
   const Case cases[] = {
       {0, "#;(#);\\z\\e\\r\\o", "zero"},
       {-0.0, "0.00;(0.00);\\n\\i\\l", "nil"},
-      {0, "0.0;(0.0)", "0.0"},             // no zero section: the first
-      {0, "#;#;0.0;junk", "0.0"},          // a fourth section is ignored
-      {5, "#\\;#", ";5"},                   // an escaped ";" does not split
+      {0, "0.0;(0.0)", "0.0"},     // no zero section: the first
+      {0, "#;#;0.0;junk", "0.0"},  // a fourth section is ignored
+      {5, "#\\;#", ";5"},          // an escaped ";" does not split
       {-3, "#;-#", "-3"},
-      {-3, "#;#", "3"},                     // the negative section decides
+      {-3, "#;#", "3"},  // the negative section decides
       {3, "+#", "+3"},
       {-3, "+#", "-3"},
       {0, "+#", "0"},
@@ -77,7 +73,7 @@ TEST(FormatNumber, DigitPlaceholdersGroupingAndRounding) {
       {1234567.891, "#,##0.00", "1,234,567.89"},
       {1e20, "#,##0", "100,000,000,000,000,000,000"},
       {999.999, "0.00", "1000.00"},
-      {2.5, "0", "2"},                      // halves round to even
+      {2.5, "0", "2"},  // halves round to even
       {3.5, "0", "4"},
       {0.125, "0.00", "0.12"},
       {0.375, "0.00", "0.38"},
@@ -85,7 +81,7 @@ TEST(FormatNumber, DigitPlaceholdersGroupingAndRounding) {
       {2, "#.##", "2."},
       {2, "0.00", "2.00"},
       {0.5, "#.00", "0.50"},
-      {123.456, "0.0.0", "123.46"},         // a second point writes nothing
+      {123.456, "0.0.0", "123.46"},  // a second point writes nothing
       {0.25, "0.0%", "25.0%"},
       {0.07, "0%", "7%"},
   };
@@ -97,11 +93,11 @@ TEST(FormatNumber, ScientificForms) {
       {1234.5, "scientific", "1.234500E+03"},
       {0, "SCIENTIFIC", "0.000000E+00"},
       {0.000123, "Scientific", "1.230000E-04"},
-      {1234.5, "0.00E+00", "1.23E+03"},    // placeholders after E: exponent digits
+      {1234.5, "0.00E+00", "1.23E+03"},  // placeholders after E: exponent digits
       {1234.5, "0.00E+0", "1.23E+3"},
       {1234.5, "0.00E+000", "1.23E+003"},
       {1234.5, "0.00E+##", "1.23E+3"},
-      {1e100, "0.0E+0", "1.0E+100"},       // never fewer digits than it has
+      {1e100, "0.0E+0", "1.0E+100"},  // never fewer digits than it has
       {0.00012345, "0.00E-00", "1.23E-04"},
       {1234.5, "0.00E-00", "1.23E03"},
       {1234.5, "0.00e+00", "1.23e+03"},
@@ -122,7 +118,7 @@ TEST(FormatNumber, IntegerDigitsWithoutIntegerPlaceholders) {
       {12.5, ".00", "12.50"},
       {0.5, ".00", "0.50"},
       {-12.5, ".0", "-12.5"},
-      {1234, "", ""},                       // plain text: no digits
+      {1234, "", ""},  // plain text: no digits
       {1234, "\\n\\/\\a", "n/a"},
       {-1234, "\\n\\/\\a", "n/a"},
       {0.5, "%", "50%"},
@@ -172,7 +168,7 @@ TEST(FormatNumber, InfinityAndNaN) {
       {kInf, "#,##0.00", "inf"},
       {-kInf, "#;(#)", "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "0", "nan"},
-      {1e307, "0%", "inf"},                 // percent beyond the largest double
+      {1e307, "0%", "inf"},  // percent beyond the largest double
       {-1e307, "0%", "-inf"},
   };
   expectAll(std::begin(cases), std::end(cases));

@@ -1,8 +1,7 @@
 // Rounding, conversions, the mathematical wrappers, Hex and Oct, rnd and the
 // clocks, with the run-time's floating-point settings (SSE2 doubles).
-#include <gtest/gtest.h>
-
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <mmsystem.h>
 
 #include <cmath>
@@ -11,10 +10,10 @@
 #include <string>
 
 #include "raised_exceptions.h"
-#include "runtime/objects/values/random_number.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
+#include "runtime/objects/values/random_number.h"
 
 namespace quil {
 namespace {
@@ -124,7 +123,8 @@ TEST_F(Numbers, MathematicalWrappers) {
       {"ATan2(y, x)", RuntimeATan2(1, 0), kPi / 2},
       {"ATan2 quadrant", RuntimeATan2(-1, -1), -3 * kPi / 4},
   };
-  for (const auto& c : cases) EXPECT_NEAR(c.got, c.expected, 1e-15 * std::fabs(c.expected) + 1e-15) << c.what;
+  for (const auto& c : cases)
+    EXPECT_NEAR(c.got, c.expected, 1e-15 * std::fabs(c.expected) + 1e-15) << c.what;
 }
 
 TEST_F(Numbers, ArcCosineFromArcTangent) {
@@ -134,7 +134,8 @@ TEST_F(Numbers, ArcCosineFromArcTangent) {
   }
   EXPECT_EQ(RuntimeACos(1), 0);
   EXPECT_DOUBLE_EQ(RuntimeACos(-1), kPi);
-  for (double outside : {2.0, -1.0000000001, kInf, kNaN}) EXPECT_TRUE(std::isnan(RuntimeACos(outside))) << outside;
+  for (double outside : {2.0, -1.0000000001, kInf, kNaN})
+    EXPECT_TRUE(std::isnan(RuntimeACos(outside))) << outside;
 }
 
 TEST_F(Numbers, HexAndOctWriteTheUnsignedBits) {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/objects/values/number_locale.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/string_record.h"
+#include "runtime/objects/values/number_locale.h"
 
 namespace quil {
 namespace {
@@ -26,7 +26,9 @@ class NumberTextEntries : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { initBlockAllocator(); }
   void SetUp() override { start_ = blockAllocatorBytesInUse(); }
-  void TearDown() override { EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over"; }
+  void TearDown() override {
+    EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over";
+  }
 
   // A borrowed argument: made here, released after the call.
   struct Arg {
@@ -68,16 +70,9 @@ TEST_F(NumberTextEntries, ValAndCDbl) {
     double val;
     double cdbl;
   } cases[] = {
-      {"&hff", 255, 255},
-      {"&HFFFFFFFF", -1, -1},
-      {"&b1021", 5, 5},
-      {"12abc", 12, 12},
-      {"&", 0, 0},
-      {"1,234.5", 1, 1234.5},
-      {" -2.5e2", -250, -250},
-      {"1.5d3", 1.5, 1.5},
-      {"0x10", 0, 0},
-      {"inf", 0, 0},
+      {"&hff", 255, 255}, {"&HFFFFFFFF", -1, -1}, {"&b1021", 5, 5},        {"12abc", 12, 12},
+      {"&", 0, 0},        {"1,234.5", 1, 1234.5}, {" -2.5e2", -250, -250}, {"1.5d3", 1.5, 1.5},
+      {"0x10", 0, 0},     {"inf", 0, 0},
   };
   for (const auto& c : cases) {
     Arg text(c.text);
@@ -96,11 +91,15 @@ TEST_F(NumberTextEntries, Format) {
     const char* format;
     const char* want;
   } cases[] = {
-      {1234.5, "#,##0.00", "1,234.50"},  {0.5, "0%", "50%"},
-      {-3, "#;(#)", "(3)"},              {1234567, "#,###", "1,234,567"},
-      {5, "$#", "5"},                    {5, "\\$#", "$5"},
+      {1234.5, "#,##0.00", "1,234.50"},
+      {0.5, "0%", "50%"},
+      {-3, "#;(#)", "(3)"},
+      {1234567, "#,###", "1,234,567"},
+      {5, "$#", "5"},
+      {5, "\\$#", "$5"},
       {-1234.5, "Scientific", "-1.234500E+03"},
-      {1234.5, "0.00E+00", "1.23E+03"},  {12.5, ".00", "12.50"},
+      {1234.5, "0.00E+00", "1.23E+03"},
+      {12.5, ".00", "12.50"},
   };
   for (const auto& c : cases) {
     Arg format(c.format);

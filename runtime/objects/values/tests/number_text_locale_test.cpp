@@ -6,10 +6,12 @@
 
 #include <string>
 
-#include "runtime/objects/values/number_locale.h"
-#include "runtime/core/string_record.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
+#include "runtime/core/string_record.h"
+#include "runtime/objects/language_classes.h"
+#include "runtime/objects/values/number_locale.h"
 
 namespace quil {
 namespace {
@@ -22,14 +24,19 @@ std::string take(String* s) {
 
 class GermanLocale : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { initBlockAllocator(); }
+  static void SetUpTestSuite() {
+    initBlockAllocator();
+    registerLanguageClasses();  // variants release what they hold
+  }
   void SetUp() override {
     // Everything below means something only when Wine took up the locale.
     ASSERT_EQ(userNumberSeparators().decimal, ",") << "the test runs without its de_DE locale";
     ASSERT_EQ(userNumberSeparators().thousands, ".");
     start_ = blockAllocatorBytesInUse();
   }
-  void TearDown() override { EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over"; }
+  void TearDown() override {
+    EXPECT_EQ(blockAllocatorBytesInUse(), start_) << "references left over";
+  }
 
   double withText(double (*convert)(String*), const char* text) {
     String* s = newString(text);
@@ -54,6 +61,31 @@ TEST_F(GermanLocale, CStrWritesTheLocaleSeparatorAndStrDoesNot) {
   EXPECT_EQ(take(runCStr(1000001)), "1,000001e+06");
   EXPECT_EQ(take(runCStr(100)), "100");
   EXPECT_EQ(take(StringStr(1234.5)), "1234.5");
+}
+
+// A variant writes a Double as runCStr does and reads text as StringVal
+// does; an Integer has no decimal separator to localise.
+TEST_F(GermanLocale, VariantsWriteDoublesAsCStrAndReadTextAsVal) {
+  const struct {
+    Object* variant;
+    const char* text;
+    double number;
+  } cases[] = {
+      {doubleToVariant(1234.5), "1234,5", 1234.5},
+      {doubleToVariant(1000001), "1,000001e+06", 1000001},
+      {intToVariant(1000001), "1000001", 1000001},
+      {stringToVariant(nullptr), "", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(take(variantToString(c.variant)), c.text);
+    EXPECT_EQ(variantToDouble(c.variant), c.number) << c.text;
+    unlockObject(c.variant);
+  }
+  String* s = newString("1.234,5");
+  Object* v = stringToVariant(s);
+  unlockString(s);
+  EXPECT_EQ(variantToDouble(v), 1.234);
+  unlockObject(v);
 }
 
 TEST_F(GermanLocale, CDblReadsTheLocaleSeparatorsAndValDoesNot) {

@@ -1,9 +1,8 @@
 // The number/text conversions against the host's C library on a fixed-seed
 // random corpus and on the fuzzer's corpus kept in the tree, under the
 // sanitizers.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -27,19 +26,35 @@ void expectProperties(const std::vector<uint8_t>& input) {
 // Numbers the conversions treat differently: boundaries of the plain text's
 // forms, halves, extremes, and raw bits of every kind.
 double someNumber(std::mt19937_64& random) {
-  static const double kEdges[] = {0, -0.0, 0.5, 2.5, 1e6, 1000001, 1e-5, 9.9999999e-6, 0.00390625,
-                                  1048576.5, 1e300, 5e-324, 2.2250738585072014e-308,
-                                  1.7976931348623157e308, 1.0 / 0.0, -1.0 / 0.0};
+  static const double kEdges[] = {0,
+                                  -0.0,
+                                  0.5,
+                                  2.5,
+                                  1e6,
+                                  1000001,
+                                  1e-5,
+                                  9.9999999e-6,
+                                  0.00390625,
+                                  1048576.5,
+                                  1e300,
+                                  5e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  1.0 / 0.0,
+                                  -1.0 / 0.0};
   switch (random() % 4) {
-    case 0: return kEdges[random() % std::size(kEdges)] * (random() % 2 ? 1 : -1);
+    case 0:
+      return kEdges[random() % std::size(kEdges)] * (random() % 2 ? 1 : -1);
     case 1: {
       const uint64_t bits = random();
       double x;
       std::memcpy(&x, &bits, sizeof x);
       return x;
     }
-    case 2: return double(int64_t(random() % 2000001) - 1000000) / 8;  // exact halves and more
-    default: return std::ldexp(double(random() % 1000000), int(random() % 80) - 60);
+    case 2:
+      return double(int64_t(random() % 2000001) - 1000000) / 8;  // exact halves and more
+    default:
+      return std::ldexp(double(random() % 1000000), int(random() % 80) - 60);
   }
 }
 

@@ -14,7 +14,10 @@ namespace quil {
 namespace {
 
 const NumberSeparators kSeparatorChoices[] = {
-    {".", ","}, {",", "."}, {"", ""}, {"<>", "'''"},
+    {".", ","},
+    {",", "."},
+    {"", ""},
+    {"<>", "'''"},
 };
 
 std::string show(double x) {
@@ -61,10 +64,20 @@ std::string checkTextToNumber(const uint8_t* data, size_t n) {
   if (n > 1 && text[0] == '&') {
     int base = 0;
     switch (text[1]) {
-      case 'B': case 'b': base = 2; break;
-      case 'H': case 'h': base = 16; break;
-      case 'O': case 'o': base = 8; break;
-      default: break;
+      case 'B':
+      case 'b':
+        base = 2;
+        break;
+      case 'H':
+      case 'h':
+        base = 16;
+        break;
+      case 'O':
+      case 'o':
+        base = 8;
+        break;
+      default:
+        break;
     }
     unsigned long long value = 0;
     for (size_t i = 2; base && i < n; ++i) {
@@ -103,8 +116,7 @@ std::string checkAnyFormat(const uint8_t* data, size_t n) {
   std::unique_ptr<char[]> format(new char[length ? length : 1]);
   std::memcpy(format.get(), data + 9, length);
   const std::string out = formatNumber(x, format.get(), length, s);
-  const size_t bound =
-      (2 * length + 320) * (1 + s.thousands.size() + s.decimal.size());
+  const size_t bound = (2 * length + 320) * (1 + s.thousands.size() + s.decimal.size());
   if (out.size() > bound) {
     return "format \"" + std::string(format.get(), length) + "\" of " + show(x) + " wrote " +
            std::to_string(out.size()) + " bytes";
@@ -165,10 +177,14 @@ std::string checkCForms(const uint8_t* data, size_t n) {
 std::string checkNumberTextProperties(const uint8_t* data, size_t n) {
   if (n == 0) return "";
   switch (data[0] % 4) {
-    case 0: return checkTextToNumber(data + 1, n - 1);
-    case 1: return checkAnyFormat(data + 1, n - 1);
-    case 2: return checkNumberText(data + 1, n - 1);
-    default: return checkCForms(data + 1, n - 1);
+    case 0:
+      return checkTextToNumber(data + 1, n - 1);
+    case 1:
+      return checkAnyFormat(data + 1, n - 1);
+    case 2:
+      return checkNumberText(data + 1, n - 1);
+    default:
+      return checkCForms(data + 1, n - 1);
   }
 }
 

@@ -56,9 +56,9 @@ TEST(NumberToText, FixedOrScientificByMagnitude) {
       {1.0 / 3, "0.3333333"},
       {2.0 / 3, "0.6666667"},
       {123.456, "123.456"},
-      {999999.99999999, "1000000"},   // rounds up to the boundary, stays fixed
-      {0.00390625, "0.0039062"},      // exact half: to even, not away from zero
-      {1048576.5, "1.048576e+06"},    // exact half in the mantissa, to even
+      {999999.99999999, "1000000"},  // rounds up to the boundary, stays fixed
+      {0.00390625, "0.0039062"},     // exact half: to even, not away from zero
+      {1048576.5, "1.048576e+06"},   // exact half in the mantissa, to even
       {1e300, "1.000000e+300"},
       {5e-324, "4.940656e-324"},
       {kInf, "inf"},
@@ -69,6 +69,27 @@ TEST(NumberToText, FixedOrScientificByMagnitude) {
   for (const auto& c : cases) EXPECT_EQ(text(c.x), c.want) << "x = " << c.want;
 }
 
+// Integers keep every digit where a Double of the same value would switch
+// to the exponent form.
+TEST(NumberToText, IntegersAreAllTheirDigits) {
+  const struct {
+    int32_t value;
+    const char* want;
+  } cases[] = {
+      {0, "0"},
+      {-7, "-7"},
+      {1000000, "1000000"},
+      {1000001, "1000001"},
+      {-12345678, "-12345678"},
+      {INT32_MAX, "2147483647"},
+      {INT32_MIN, "-2147483648"},
+  };
+  for (const auto& c : cases) {
+    char out[kNumberTextCapacity];
+    EXPECT_EQ(std::string(out, integerToText(c.value, out)), c.want);
+  }
+}
+
 TEST(NumberToText, LocaleDecimalSeparatorReplacesThePoint) {
   const struct {
     double x;
@@ -77,11 +98,13 @@ TEST(NumberToText, LocaleDecimalSeparatorReplacesThePoint) {
   } cases[] = {
       {2.5, ",", "2,5"},
       {2.5, ".", "2.5"},
-      {2.5, "<>", "2<>5"},            // several bytes
-      {2.5, "", "2.5"},               // empty: the point stays
-      {100, ",", "100"},              // no point, nothing to replace
+      {2.5, "<>", "2<>5"},  // several bytes
+      {2.5, "", "2.5"},     // empty: the point stays
+      {100, ",", "100"},    // no point, nothing to replace
       {1000001, ",", "1,000001e+06"},
-      {-0.125, "\xA0\xA0", "-0\xA0\xA0" "125"},
+      {-0.125, "\xA0\xA0",
+       "-0\xA0\xA0"
+       "125"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(numberToLocaleText(c.x, c.separator), c.want) << c.want;
@@ -98,16 +121,16 @@ TEST(TextToNumber, RadixForms) {
       {"&HFFFFFFFF", -1},
       {"&H7FFFFFFF", 2147483647},
       {"&H80000000", -2147483648.0},
-      {"&H100000001", 1},              // wraps around in 32 bits
+      {"&H100000001", 1},  // wraps around in 32 bits
       {"&HFFFFFFFFFFFFFFFF", -1},
-      {"&b1021", 5},                   // bytes that are not digits are skipped
+      {"&b1021", 5},  // bytes that are not digits are skipped
       {"&B-1 1", 3},
       {"&o777", 511},
       {"&O8", 0},
       {"&h 1_0", 16},
       {"&h", 0},
-      {"&", 0},                        // one byte: read as a decimal number
-      {"&x12", 0},                     // no such base
+      {"&", 0},     // one byte: read as a decimal number
+      {"&x12", 0},  // no such base
       {"&12", 0},
   };
   for (const auto& c : cases) EXPECT_TRUE(sameDouble(c.want, value(c.s))) << c.s;
@@ -127,12 +150,12 @@ TEST(TextToNumber, DecimalGrammar) {
       {"5.", 5},
       {"-.5e-1", -0.05},
       {"1E2", 100},
-      {"1e", 1},                       // an exponent needs digits
+      {"1e", 1},  // an exponent needs digits
       {"1e+", 1},
       {"1e-x", 1},
-      {"1.5d3", 1.5},                  // not an exponent
+      {"1.5d3", 1.5},  // not an exponent
       {"1,5", 1},
-      {"0x1p3", 0},                    // no hexadecimal floats
+      {"0x1p3", 0},  // no hexadecimal floats
       {"0X10", 0},
       {"inf", 0},
       {"-Infinity", 0},
@@ -152,9 +175,9 @@ TEST(TextToNumber, DecimalGrammar) {
       {"2.4703282292062328e-324", 5e-324},
       {"2.4703282292062327e-324", 0},
       {"1.7976931348623157e308", 1.7976931348623157e308},
-      {"1e400", kInf},                 // too large
+      {"1e400", kInf},  // too large
       {"-1e400", -kInf},
-      {"1e-400", 0},                   // too small
+      {"1e-400", 0},  // too small
       {"-1e-400", -0.0},
       {"0.000000000000000000000000000000001e-300", 0},
       {"100000000000000000000000000000000e290", kInf},
@@ -187,14 +210,16 @@ TEST(LocaleTextToNumber, SeparatorsRemovedAndReplaced) {
     double want;
   } cases[] = {
       {"1.234,5", ",", ".", 1234.5},
-      {"1234.5", ",", ".", 12345},      // the point is a thousands separator here
+      {"1234.5", ",", ".", 12345},  // the point is a thousands separator here
       {"1,234.5", ".", ",", 1234.5},
-      {"1,234.5", ".", "", 1},          // no thousands separator
-      {"1,234.5", "", ",", 1234.5},     // no decimal separator: the point stays
+      {"1,234.5", ".", "", 1},       // no thousands separator
+      {"1,234.5", "", ",", 1234.5},  // no decimal separator: the point stays
       {"1''234<>5", "<>", "''", 1234.5},
-      {"1'2'3<><>4", "<>", "'", 123},   // every separator replaced
-      {"1\xA0" "234,5", ",", "\xA0", 1234.5},
-      {"1,5", ",", ",", 1.5},           // same as the decimal: not removed
+      {"1'2'3<><>4", "<>", "'", 123},  // every separator replaced
+      {"1\xA0"
+       "234,5",
+       ",", "\xA0", 1234.5},
+      {"1,5", ",", ",", 1.5},  // same as the decimal: not removed
       {"-1.000.000,25e2", ",", ".", -100000025},
       {"&H1.0", ",", ".", 16},
       {"", ",", ".", 0},

@@ -1,10 +1,10 @@
 #include "raised_exceptions.h"
 
-#include "runtime/core/class_registry.h"
-#include "runtime/objects/language_classes.h"
-#include "runtime/core/object_model.h"
 #include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/failed_assertion.h"
+#include "runtime/core/object_model.h"
+#include "runtime/objects/language_classes.h"
 
 namespace quil::testing {
 
@@ -16,7 +16,8 @@ std::vector<std::string> gRaised;
 void recordRaise(const char* text) {
   const Object* newest = liveObjectsHead();
   const bool isRaise = std::string(text).find("win32exception") != std::string::npos;
-  gRaised.push_back(isRaise && newest ? cText(newest->cls->name) : std::string("assertion: ") + text);
+  gRaised.push_back(isRaise && newest ? cText(newest->cls->name)
+                                      : std::string("assertion: ") + text);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ class CollectionTest : public ValueTest {
   // The value numbers of the entries in order.
   std::vector<int> entries() {
     std::vector<int> found;
-    for (int32_t p = 1; p <= collectionCount(collection_); ++p) found.push_back(valueNumber(collectionIdxItem(collection_, p)));
+    for (int32_t p = 1; p <= collectionCount(collection_); ++p)
+      found.push_back(valueNumber(collectionIdxItem(collection_, p)));
     return found;
   }
   // Which value an item is (-1 for nil), releasing the reference handed out.
@@ -65,7 +66,8 @@ TEST_F(CollectionTest, ItemsByKeyAndByPosition) {
     Str key(l.key);
     EXPECT_EQ(valueNumber(collectionItem(collection_, key)), l.value) << "key '" << l.key << "'";
   }
-  EXPECT_EQ(valueNumber(collectionItem(collection_, nullptr)), 3) << "a missing key is the empty one";
+  EXPECT_EQ(valueNumber(collectionItem(collection_, nullptr)), 3)
+      << "a missing key is the empty one";
   EXPECT_TRUE(takeReports().empty()) << "an unknown key is no error";
   for (int32_t position : {0, -1, 5}) {
     EXPECT_EQ(collectionIdxItem(collection_, position), nullptr);

@@ -1,8 +1,8 @@
 // The generic field accessors: compiled code and the property definitions of
 // built-in classes read and write object-reference fields by byte offset,
 // with the reference counting that storing implies.
-#include "runtime/core/object_model.h"
 #include "runtime/core/entry_points.h"
+#include "runtime/core/object_model.h"
 
 using namespace quil;
 
