@@ -250,9 +250,13 @@ void Image::drawScaled(HDC dc, const RECT& source, const RECT& destination, bool
 
 void Image::drawOpaque(HDC dc, const RECT& s, const RECT& d) {
   HDC source = memoryDC();
-  SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, d.left, d.top, rectWidth(d), rectHeight(d), source, s.left, s.top, rectWidth(s),
-             rectHeight(s), SRCCOPY);
+  if (rectWidth(d) == rectWidth(s) && rectHeight(d) == rectHeight(s)) {
+    BitBlt(dc, d.left, d.top, rectWidth(d), rectHeight(d), source, s.left, s.top, SRCCOPY);
+  } else {
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, d.left, d.top, rectWidth(d), rectHeight(d), source, s.left, s.top, rectWidth(s),
+               rectHeight(s), SRCCOPY);
+  }
   giveBackMemoryDC();
 }
 
