@@ -78,6 +78,19 @@ import -window root "$run/shot2.png"
 expect_pixel "$run/shot2.png" 141 91 "srgb(51,102,255)" "pixel written through the canvas Graphics"
 expect_pixel "$run/shot2.png" 41 41 "srgb(255,255,255)" "nothing at the unshifted place"
 
+# The window's kept Graphics draws outside Paint; a scrolled canvas moves
+# its content and paints the uncovered strip again.
+expect_pixel "$run/shot2.png" 130 60 "srgb(255,255,255)" "right of the canvas block before scrolling"
+xdotool key w
+wait_for "$run" '^window drawn' || true
+xdotool key s
+wait_for "$run" '^scrolled' || true
+sleep 0.5
+import -window root "$run/shot3.png"
+expect_pixel "$run/shot3.png" 205 155 "srgb(153,51,0)" "drawn through the window's Graphics"
+expect_pixel "$run/shot3.png" 130 60 "srgb(51,204,102)" "the canvas block scrolled right"
+expect_pixel "$run/shot3.png" 107 60 "srgb(51,204,102)" "the uncovered strip painted again"
+
 xdotool key q
 finish_app
 lines "$run" | grep -qx "left over: objects 0 gdi 0" || fail "leak counts: $(lines "$run" | grep '^left over')"
@@ -85,8 +98,13 @@ lines "$run" | grep -qx "left over: objects 0 gdi 0" || fail "leak counts: $(lin
 run="$work/leak"
 start_app paint_app_leak "$run"
 wait_for "$run" '^window paint' || true
-xdotool key p  # the same steps as the run above, so that only the leak differs
+# The same steps as the run above, so that only the leak differs.
+xdotool key p
 wait_for "$run" '^pixel ' || true
+xdotool key w
+wait_for "$run" '^window drawn' || true
+xdotool key s
+wait_for "$run" '^scrolled' || true
 xdotool key q
 finish_app
 lines "$run" | grep -qx "left over: objects 0 gdi 1" || fail "the deliberate leak: $(lines "$run" | grep '^left over')"

@@ -2,7 +2,8 @@
  * fills a block at (10, 10); the canvas's fills one at (5, 5) of its own
  * coordinates and writes its text in Arial. Key "p" writes pixels through
  * the canvas's kept Graphics outside any Paint (at canvas (40, 40)) and
- * traces what the pixel getter reads back; "q" closes the window. After the
+ * traces what the pixel getter reads back; "w" draws through the window's
+ * kept Graphics; "s" scrolls the canvas; "q" closes the window. After the
  * run loop it traces the objects and GDI objects left over. LEAK keeps a
  * pen on purpose, to show that the count catches it. */
 #include <stdarg.h>
@@ -108,9 +109,29 @@ static int writePixels(Object* w) {
   return read;
 }
 
+/* The window's own kept Graphics, outside any Paint. */
+static void drawThroughWindowGraphics(Object* w) {
+  Object* g = windowGraphicsGetter(w);
+  graphicsForeColorSetter(g, 0, 0x993300);
+  RuntimeGraphicsFillRect(g, 200, 150, 10, 10);
+  RuntimeUnlockObject(g);
+}
+
+/* The whole canvas scrolled right by 10: its content moves, and the strip
+ * uncovered on the left is painted again. */
+static void scrollPad(Object* w) { canvasScroll(pad(w), 10, 0, 0, 0, -10000, -10000, 0); }
+
 int paintWindowKeyDown(Object* w, String* key) {
   const char* k = StringGetCString(key);
   if (k[0] == 'p') trace("pixel %d", writePixels(w));
+  if (k[0] == 'w') {
+    drawThroughWindowGraphics(w);
+    trace("window drawn");
+  }
+  if (k[0] == 's') {
+    scrollPad(w);
+    trace("scrolled");
+  }
   if (k[0] == 'q') RuntimeCloseWindow(w);
   return 1;
 }
@@ -132,6 +153,9 @@ void QuilMain(void) {
   window = RuntimeCreateWindow(WarmUpDescription, 0);
   pumpMessages();
   writePixels(window);
+  drawThroughWindowGraphics(window);
+  scrollPad(window);
+  pumpMessages();
   RuntimeCloseWindow(window);
   RuntimeUnlockObject(window);
   pumpMessages();
