@@ -9,6 +9,9 @@ need=(
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick
   locales
+  # real fonts for Wine: the faces that font mapping and text metrics are
+  # tested against (Liberation for Arial, Times New Roman, Courier New)
+  fonts-liberation fonts-wine
   # the database engine's fuzzer (clang's libFuzzer) and its benchmark peer
   clang libclang-rt-14-dev libsqlite3-dev
 )

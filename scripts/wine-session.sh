@@ -52,15 +52,20 @@ make_prefix() {
   # Without a window manager every hide or destroy of a top-level window
   # costs about 2 s unless Wine manages the frames itself.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  # Fonts Debian ships for Wine, plus the usual faces mapped onto Liberation.
-  if [ -d /usr/share/wine/fonts ]; then
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  fi
+  # The usual faces mapped onto Liberation.
   for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" "Courier New=Liberation Mono"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1
   done
   wineserver -w
   touch "$WINEPREFIX/.quil-ready"
+}
+
+# Fonts Debian ships for Wine, copied on every start so that a prefix made
+# before they were installed gets them too (files already there are kept).
+install_fonts() {
+  if [ -d /usr/share/wine/fonts ] && [ -d "$WINEPREFIX/drive_c/windows/Fonts" ]; then
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
 }
 
 case "$cmd" in
@@ -70,6 +75,7 @@ case "$cmd" in
     start_xvfb
     export DISPLAY=":$DISPLAY_NUM"
     make_prefix
+    install_fonts
     wineserver -f -p >"$state/wineserver.log" 2>&1 &
     WS_PID=$!
     # Wait until the server answers, so the first Wine process does not

@@ -1,6 +1,7 @@
 #include "control_panes.h"
 
 #include "language_objects.h"
+#include "pane_graphics.h"
 #include "runtime/core/class_registry.h"
 #include "top_level_pane.h"
 #include "view_window.h"
@@ -31,6 +32,12 @@ void CanvasPane::mouseDrag(int32_t x, int32_t y) {
 void CanvasPane::mouseUp(int32_t x, int32_t y) {
   if (Object* c = control())
     raiseEvent(c, "Canvas", "MouseUp", {word(x - bounds.left), word(y - bounds.top)});
+}
+
+void CanvasPane::draw(HDC dc) {
+  Object* c = control();
+  if (!c || !shown() || closing) return;
+  paintWithGraphics(c, "Canvas", dc, bounds, asCanvas(c)->backdrop);
 }
 
 bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style) {

@@ -17,6 +17,8 @@ class CanvasPane : public ControlPane {
   bool mouseDown(int32_t x, int32_t y, uint32_t modifiers) override;
   void mouseDrag(int32_t x, int32_t y) override;
   void mouseUp(int32_t x, int32_t y) override;
+  // The Backdrop, then Paint with a Graphics on the canvas.
+  void draw(HDC dc) override;
 };
 
 // The CreatePane routines registered for the control classes: each builds

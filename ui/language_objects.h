@@ -39,7 +39,7 @@ struct WindowObject {
   int32_t macProcId;
   ControlDictionary* controls;
   std::vector<ControlTemplate>* templates;
-  uint32_t reserved2;
+  Object* graphics;  // counted, made on first request
 };
 static_assert(sizeof(WindowObject) == 120, "Window instances are 120 bytes");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control_dictionary.h"
+#include "pane_graphics.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/object_model.h"
 #include "window_events.h"
@@ -59,9 +60,11 @@ void ViewWindow::mouseUp(int32_t x, int32_t y) {
   if (!closing) raiseEvent(&window_->header, "Window", "MouseUp", {word(x), word(y)});
 }
 
-void ViewWindow::paint(HDC) {
-  // Paint is raised with a Graphics object once the graphics layer exists;
-  // until then the window shows its back colour and its controls.
+void ViewWindow::paint(HDC dc) {
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  const Rect16 area = {0, 0, int16_t(client.bottom), int16_t(client.right)};
+  paintWithGraphics(&window_->header, "Window", dc, area, window_->backdrop);
 }
 
 void ViewWindow::mouseEntered() { raiseEvent(&window_->header, "Window", "MouseEnter"); }

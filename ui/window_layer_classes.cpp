@@ -6,6 +6,8 @@
 #include "control_dictionary.h"
 #include "control_panes.h"
 #include "create_window.h"
+#include "graphics/graphics_object.h"
+#include "pane_graphics.h"
 #include "runtime/core/call_compiled.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
@@ -47,6 +49,11 @@ void __cdecl finalizeWindow(Object* o, ClassRecord*) {
   unlockString(w->floaterProcess);
   unlockObject(w->backdrop);
   unlockObject(w->mouseCursor);
+  if (w->graphics) {
+    detachGraphics(w->graphics);  // kept by the application: it draws nothing now
+    unlockObject(w->graphics);
+    w->graphics = nullptr;
+  }
   delete w->controls;
   w->controls = nullptr;
   deleteTemplates(w);
@@ -111,6 +118,7 @@ const Row kWindowRows[] = {
     {"MouseY", "Integer", 0, F(windowMouseYGetter), nullptr, 0},
     {"MacWindowPtr", "Integer", 8, F(windowWindowPtrGetter), nullptr, 0},
     {"WinHWND", "Integer", 8, F(getterWinHWND), nullptr, 0},
+    {"Graphics", "Graphics", 8, F(windowGraphicsGetter), nullptr, 0},
 };
 
 const Row kControlRows[] = {
@@ -181,6 +189,7 @@ void installWindowLayerClasses() {
   // the canvas is a container that raises its own mouse events.
   addBuiltInMethod(findBuiltInClass("RectControl"), "CreatePane", F(createCustomPane));
   addBuiltInMethod(findBuiltInClass("Canvas"), "CreatePane", F(createCanvasPane));
+  installCanvasGraphics();
 }
 
 bool createControlPane(Object* control) {

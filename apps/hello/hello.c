@@ -1,6 +1,7 @@
 /* The sample application: an application class whose start-up handlers
  * note what the run-time fires (into trace.log), and a window built from the
- * description in hello.qui. A click on the window traces where it landed;
+ * description in hello.qui, which paints a small landscape through its
+ * Graphics: sky, sun, hills, a checkered picture and a caption. A click on the window traces where it landed;
  * any key closes it, and with its last window closed the application ends. */
 #include <stdarg.h>
 
@@ -41,6 +42,55 @@ int helloWindowKeyDown(Object* window, String* key) {
   RuntimeCloseWindow(window);
   return 1;
 }
+static String* text(const char* s) {
+  int n = 0;
+  while (s[n]) ++n;
+  return QUILBuildString(s, n);
+}
+
+/* A small picture drawn once into its own Graphics, then scaled up. */
+static Object* checkeredPicture(void) {
+  Object* picture = newPicture(8, 8, 24);
+  Object* g = pictureGraphicsGetter(picture);
+  int x, y;
+  for (y = 0; y < 8; ++y)
+    for (x = 0; x < 8; ++x) graphicsPixelSetter(g, x, y, (x + y) % 2 ? 0xFFD700 : 0x8B4513);
+  RuntimeUnlockObject(g);
+  return picture;
+}
+
+void helloWindowPaint(Object* window, Object* g) {
+  Array* hills = RuntimeCreateArray();
+  static const int points[] = {0, 0, 200, 90, 120, 180, 200, 270, 130, 360, 200};
+  String* caption;
+  Object* picture;
+  int i;
+  (void)window;
+  graphicsForeColorSetter(g, 0, 0x87CEEB); /* sky */
+  RuntimeGraphicsFillRect(g, 0, 0, 360, 200);
+  graphicsForeColorSetter(g, 0, 0xFFCC00); /* sun */
+  RuntimeGraphicsFillOval(g, 280, 20, 50, 50);
+  RuntimeArrayCreateAddIndex(hills, 0, 10);
+  for (i = 0; i <= 10; ++i) RuntimeDirectWriteIntArray(hills, i, points[i]);
+  graphicsForeColorSetter(g, 0, 0x2E8B57);
+  graphicsFillPolygon(g, hills);
+  RuntimeDisposeIntArray(hills);
+  picture = checkeredPicture();
+  RuntimeGraphicsDrawPicture(g, picture, 20, 120, 48, 48, 0, 0, 8, 8);
+  RuntimeUnlockObject(picture);
+  graphicsForeColorSetter(g, 0, 0x000080);
+  graphicsPenWidthSetter(g, 0, 2);
+  RuntimeGraphicsDrawRoundRect(g, 16, 116, 56, 56, 10, 10);
+  caption = text("Arial");
+  graphicsTextFontSetter(g, 0, caption);
+  QUILUnlockString(caption);
+  graphicsTextSizeSetter(g, 0, 18);
+  graphicsStyleSetter(g, 1, 1); /* bold */
+  caption = text("Hello from quilrun");
+  RuntimeGraphicsDrawString(g, caption, 20, 40, 0);
+  QUILUnlockString(caption);
+}
+
 void helloWindowClose(Object* window) { (void)window; trace("window closed"); }
 
 void QuilMain(void) {

@@ -1,8 +1,10 @@
 #include "project_items.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "cursor_item.h"
+#include "graphics/picture_object.h"
 #include "runtime/core/class_table.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
@@ -39,6 +41,14 @@ void setField(Object* o, int index, uint32_t value) {
   reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(o) + 24)[index] = value;
 }
 
+// Bytes of the data image from p to its end: what an item may read there.
+size_t bytesAfter(const void* p) {
+  if (!gProcess.dataBase) return SIZE_MAX;  // tests without an image
+  const auto* b = static_cast<const uint8_t*>(p);
+  const uint8_t* end = gProcess.dataBase + gProcess.dataLength;
+  return b >= gProcess.dataBase && b < end ? size_t(end - b) : 0;
+}
+
 Object* itemObject(const char* cls, std::initializer_list<uint32_t> fields) {
   Object* o = newObjectNamed(cls);
   int i = 0;
@@ -52,9 +62,12 @@ Object* createItem(const uint32_t* entry, ApplicationState* state) {
   if (!in.word(&kind))
     return reportFailedAssertion(AssertionSite::ProjectItemKindUnreadable), nullptr;
   switch (kind) {
-    case kItemPicture:  // the transparent word, then the picture data
+    case kItemPicture: {  // the transparent word, then the picture data
       if (!in.word(&a)) break;
-      return itemObject("Picture", {a, uint32_t(uintptr_t(entry + 2))});
+      Object* picture = itemObject("Picture", {a, uint32_t(uintptr_t(entry + 2))});
+      adoptStoredPictureData(picture, bytesAfter(entry + 2));
+      return picture;
+    }
     case kItemMenuBar:
       if (!in.word(&a) || !ItemReader::inside(entry + 2, a)) break;
       state->menuBarDescription = reinterpret_cast<const uint8_t*>(entry + 2);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "graphics/graphics_classes.h"
 #include "image_loader.h"
 #include "project_items.h"
 #include "runtime/core/application_state.h"
@@ -65,6 +66,7 @@ extern "C" {
 void __cdecl RuntimeInit(const void* description) {
   gApplication.startTicks = GetTickCount() / 60;
   startWindowLayer();
+  startGraphics();
   OleInitialize(nullptr);
   registerLanguageClasses();
   // Plug-ins are installed here once the plug-in host exists.
@@ -76,6 +78,7 @@ void __cdecl RuntimeInit(const void* description) {
   buildClassTable(words);
   gApplication.applicationClass = findApplicationClass();
   createProjectItems(words + 1 + words[0], &gApplication);
+  setGraphicsScriptCode(gApplication.settings.scriptCode);
   setUncaughtExceptionMessage(messageTableEntry(gApplication.settings, 4));
   setProjectItems(gApplication.items);
   // The multiple-document frame is created here once windows exist.
