@@ -178,12 +178,17 @@ String* __cdecl BinaryStreamReadPString(Object* o) {
 
 String* __cdecl BinaryStreamRead(Object* o, int32_t count) {
   FileStream* s = openStream<BinaryStreamObject>(o);
-  if (!s || count <= 0) return nullptr;
-  try {
-    return stringOf(readByteRun(*s, count));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  if (!s) return nullptr;
+  // Straight into the new string, which is never larger than the rest of
+  // the file, whatever the count.
+  const size_t want = byteRunLength(count, s->remaining());
+  String* bytes = want ? newBlankString(int64_t(want)) : nullptr;
+  if (!bytes) return nullptr;
+  const size_t got = readUpTo(*s, freshBytes(bytes), want);
+  if (got == want) return bytes;
+  String* shorter = newString(cText(bytes), int32_t(got));  // the file shrank meanwhile
+  unlockString(bytes);
+  return shorter;
 }
 
 void __cdecl BinaryStreamWriteByte(Object* o, int32_t value) {

@@ -85,18 +85,24 @@ std::string readPascalString(ByteSource& source) {
   return text;
 }
 
-std::string readByteRun(ByteSource& source, int64_t count) {
-  if (count <= 0) return {};
-  const uint64_t rest = source.remaining();
-  const size_t want = size_t(uint64_t(count) < rest ? uint64_t(count) : rest);
-  std::string bytes(want, '\0');
+size_t byteRunLength(int64_t count, uint64_t remaining) {
+  if (count <= 0) return 0;
+  return size_t(uint64_t(count) < remaining ? uint64_t(count) : remaining);
+}
+
+size_t readUpTo(ByteSource& source, uint8_t* into, size_t n) {
   size_t have = 0;
-  while (have < want) {
-    const size_t got = source.read(reinterpret_cast<uint8_t*>(&bytes[have]), want - have);
+  while (have < n) {
+    const size_t got = source.read(into + have, n - have);
     if (got == 0) break;
     have += got;
   }
-  bytes.resize(have);
+  return have;
+}
+
+std::string readByteRun(ByteSource& source, int64_t count) {
+  std::string bytes(byteRunLength(count, source.remaining()), '\0');
+  bytes.resize(readUpTo(source, reinterpret_cast<uint8_t*>(&bytes[0]), bytes.size()));
   return bytes;
 }
 

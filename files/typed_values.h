@@ -34,6 +34,12 @@ std::string readPascalString(ByteSource& source);
 // costs no more memory than the rest of the file.
 std::string readByteRun(ByteSource& source, int64_t count);
 
+// The two steps of readByteRun, for callers that read into memory of their
+// own: the length to allocate for a count, and reading up to n bytes
+// (fewer only at the end), giving the number read.
+size_t byteRunLength(int64_t count, uint64_t remaining);
+size_t readUpTo(ByteSource& source, uint8_t* into, size_t n);
+
 // The bytes that write a Pascal string: a length byte min(length, 255), then
 // that many bytes of the text (a lone 0 for an empty text).
 std::string pascalStringBytes(const uint8_t* text, size_t length);
