@@ -142,12 +142,6 @@ TEST_F(FileStreamTest, PositionsPastTwoGigabytes) {
   EXPECT_EQ(s->remaining(), 0u);
 }
 
-}  // namespace
-}  // namespace quil
-
-namespace quil {
-namespace {
-
 // Writing to a device that is always full (Wine's Z: drive is the root of
 // the Unix side): the failure is reported, and the stream takes no more.
 TEST_F(FileStreamTest, AFailedWriteIsReportedAndStopsTheStream) {

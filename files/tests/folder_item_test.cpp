@@ -300,10 +300,10 @@ TEST_F(FolderItems, NilRaises) {
   testing::assertionReports().clear();
 }
 
-// A file made immutable outside Wine by the test's fixture (chattr +i), as
+// A file made immutable outside Wine by the tests' fixture (chattr +i), as
 // Wine, running as root, would otherwise write a read-only file anyway.
 TEST_F(FolderItems, AReadOnlyFileIsNeitherReplacedNorAppendedNorDeleted) {
-  const std::string path = "immutable\\readonly.txt";
+  const std::string path = "unix-fixtures\\readonly.txt";
   if (!fileExists(path)) GTEST_SKIP() << "the immutable-file fixture did not run";
   const std::string before = readFile(path);
   Obj file = item(path);
