@@ -7,9 +7,10 @@
 # NAME is one of the programs in build/win32/bench: load_link_bench (loading
 # and linking an image), allocator_bench (small blocks), object_bench
 # (reference counting, object creation), string_bench, number_text_bench,
-# text_encoding_bench, array_bench, window_bench (clicks, windows made
-# from descriptions and closed, beside plain Win32), graphics_bench (shapes,
-# text and pictures beside raw GDI). The arguments go to the benchmark. The
+# text_encoding_bench, array_bench, files_bench (streams beside raw
+# ReadFile/WriteFile), window_bench (clicks, windows made from descriptions
+# and closed, beside plain Win32), graphics_bench (shapes, text and pictures
+# beside raw GDI). The arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "files/files.h"
 #include "graphics/graphics_classes.h"
 #include "image_loader.h"
 #include "project_items.h"
@@ -48,12 +49,11 @@ const EventDecl* applicationEvent(const char* name) {
   return eventDeclaration("Application", name);
 }
 
-// A FolderItem carrying a path, for OpenDocument. Files and folders come
-// with their own layer; until then the path string is the item's first field.
-void setFolderItemPath(Object* item, const std::string& path) {
-  auto** field = reinterpret_cast<StringRecord**>(reinterpret_cast<uint8_t*>(item) + 24);
-  unlockString(*field);
-  *field = newString(path.data(), int32_t(path.size()));
+// The application's file types as folder items and file dialogs use them.
+std::vector<FileTypeEntry> fileTypeEntries(const ApplicationSettings& settings) {
+  std::vector<FileTypeEntry> types;
+  for (const FileType& t : settings.fileTypes) types.push_back({t.name, t.code2, t.extensions});
+  return types;
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ void __cdecl RuntimeInit(const void* description) {
   startGraphics();
   OleInitialize(nullptr);
   registerLanguageClasses();
+  installFilesClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
@@ -81,6 +82,7 @@ void __cdecl RuntimeInit(const void* description) {
   setGraphicsScriptCode(gApplication.settings.scriptCode);
   setUncaughtExceptionMessage(messageTableEntry(gApplication.settings, 4));
   setProjectItems(gApplication.items);
+  setApplicationFileTypes(fileTypeEntries(gApplication.settings));
   // The multiple-document frame is created here once windows exist.
 
   Object* app = gApplication.applicationClass ? newObject(gApplication.applicationClass)
@@ -94,13 +96,13 @@ void __cdecl RuntimeInit(const void* description) {
   const EventDecl* openDocument = applicationEvent("OpenDocument");
   const bool handlesOpenDocument = hasEventHandler(app, openDocument);
   if (handlesOpenDocument && !commandLine.empty()) {
-    Object* item = newObjectNamed("FolderItem");
+    // Each document gets an item of its own: a handler may keep the one it
+    // was given.
     for (const std::string& arg : splitCommandLine(commandLine)) {
-      setFolderItemPath(item, arg);
+      Object* item = newFolderItem(arg);
       fireEvent(app, openDocument, {uint32_t(uintptr_t(item))});
+      unlockObject(item);
     }
-    setFolderItemPath(item, "");
-    unlockObject(item);
   }
   if (!handlesOpenDocument || commandLine.empty()) ApplicationNewDocument(app);
   if (gApplication.settings.multipleDocument) fireEvent(app, applicationEvent("Activate"));

@@ -85,6 +85,18 @@ typedef struct QuilBooleanArray BooleanArray;
  * (-2147483648 or 2147483647), as FPToInt does. A conversion that cannot be
  * made raises typeMismatchException, a nil variant NilObjectException. */
 
+/* Files and streams
+ * -----------------
+ * Folder items name files by their Windows path; a path with * or ? names
+ * no file (Exists is False, nothing opens). A file opened for reading may
+ * also be open elsewhere, for reading or once for writing; a second writer
+ * is refused (nil). Sizes and positions are exact past 2 GiB inside the
+ * streams, but the 32-bit Length and Position properties answer -1 for a
+ * value they cannot hold rather than a number cut to 32 bits. Close writes
+ * everything out and flushes it to the disk; a stream whose writing failed
+ * takes no more writes, and a file it created itself is removed on Close.
+ * TextInputStreamEOF and BinaryStreamEOF are True for a closed stream. */
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -22,11 +22,12 @@ static void onOpen(Object* app) { (void)app; lineTrace(QUIL_STR(sOpenTrace)); }
 static void onNewDocument(Object* app) { (void)app; lineTrace(QUIL_STR(sNewDocumentTrace)); }
 static void onActivate(Object* app) { (void)app; lineTrace(QUIL_STR(sActivateTrace)); }
 #if !defined(NO_OPEN_DOCUMENT)
-/* The document's path is the FolderItem's first field for now. */
 static void onOpenDocument(Object* app, Object* item) {
+  String* path = fileAbsolutePathGetter(item);
   (void)app;
   lineTrace(QUIL_STR(sOpenDocumentTrace));
-  lineTrace(*(String**)((char*)item + 24));
+  lineTrace(path);
+  RuntimeUnlockString(path);
 }
 #endif
 
