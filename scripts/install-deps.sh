@@ -9,6 +9,8 @@ need=(
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick
   locales
+  # serial-port tests: a pty pair stands in for a COM port
+  socat
   # the database engine's fuzzer (clang's libFuzzer) and its benchmark peer
   clang libclang-rt-14-dev libsqlite3-dev
 )

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "comm/comm_classes.h"
 #include "command_line.h"
 #include "image_loader.h"
 #include "project_items.h"
@@ -67,6 +68,7 @@ void __cdecl RuntimeInit(const void* description) {
   startWindowLayer();
   OleInitialize(nullptr);
   registerLanguageClasses();
+  installCommClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
