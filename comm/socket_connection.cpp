@@ -30,6 +30,7 @@ constexpr int kExclusiveAddressUse = int(~SO_REUSEADDR);
 
 int32_t gLive = 0;
 int32_t gWindows = 0;
+int32_t gHandles = 0;
 
 bool registerWindowClass();
 
@@ -63,6 +64,19 @@ SocketConnection::SocketConnection(Object* owner) : owner_(owner) { ++gLive; }
 
 int32_t SocketConnection::liveCount() { return gLive; }
 int32_t SocketConnection::windowCount() { return gWindows; }
+int32_t SocketConnection::handleCount() { return gHandles; }
+
+void SocketConnection::adoptHandle(SOCKET s) {
+  handle_ = s;
+  if (s != INVALID_SOCKET) ++gHandles;
+}
+
+void SocketConnection::closeHandle() {
+  if (handle_ == INVALID_SOCKET) return;
+  if (const WinsockRoutines* ws = winsock()) ws->closesocket(handle_);
+  handle_ = INVALID_SOCKET;
+  --gHandles;
+}
 
 void SocketConnection::release(SocketConnection* c) {
   if (!c) return;
@@ -85,10 +99,7 @@ void SocketConnection::reset() {
   output_.clear();
   state_ = kSocketIdle;
   connected_ = false;
-  if (handle_ != INVALID_SOCKET) {
-    if (const WinsockRoutines* ws = winsock()) ws->closesocket(handle_);
-    handle_ = INVALID_SOCKET;
-  }
+  closeHandle();
   closeWindow();
 }
 
@@ -165,7 +176,7 @@ void SocketConnection::connect(const std::string& address, int32_t port) {
   somethingSent_ = false;
   remoteAddress_.clear();
 
-  handle_ = ws->socket(AF_INET, SOCK_STREAM, 0);
+  adoptHandle(ws->socket(AF_INET, SOCK_STREAM, 0));
   if (handle_ == INVALID_SOCKET) return raiseError(kSocketUnavailable);
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
@@ -198,7 +209,7 @@ void SocketConnection::listen(int32_t port) {
   somethingSent_ = false;
   remoteAddress_.clear();
 
-  handle_ = ws->socket(AF_INET, SOCK_STREAM, 0);
+  adoptHandle(ws->socket(AF_INET, SOCK_STREAM, 0));
   if (handle_ == INVALID_SOCKET) return raiseError(kSocketUnavailable);
   // Exclusive: no other socket, in this process or another, may bind the
   // port while it listens (plain address reuse would let one take it over).
@@ -316,8 +327,8 @@ void SocketConnection::onAccept() {
     if (ws->WSAGetLastError() == WSAEWOULDBLOCK) return;  // announced, then taken back
     return raiseError(kSocketNoConnection);
   }
-  ws->closesocket(handle_);
-  handle_ = accepted;
+  closeHandle();  // the listener: one Socket serves one accepted connection
+  adoptHandle(accepted);
   if (ws->WSAAsyncSelect(handle_, window_, kNotifyMessage, kConnectionEvents) != 0)
     return raiseError(kSocketUnavailable);
   remoteAddress_ = dottedAddress(readBE32(reinterpret_cast<const uint8_t*>(&peer.sin_addr)));

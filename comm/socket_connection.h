@@ -66,9 +66,11 @@ class SocketConnection {
   int32_t takeEvents();
   const std::string& remoteAddress() const { return remoteAddress_; }
 
-  // Connections alive and notification windows open, for leak checks.
+  // Connections alive, notification windows and socket handles open, for
+  // leak checks.
   static int32_t liveCount();
   static int32_t windowCount();
+  static int32_t handleCount();
 
  private:
   class Scope;
@@ -88,6 +90,8 @@ class SocketConnection {
   void onAccept();
   void onPeerClosed();
   void postDelivery();
+  void adoptHandle(SOCKET s);
+  void closeHandle();
 
   Object* owner_;  // null once detached
   int busy_ = 0;   // events being raised, nested

@@ -30,6 +30,7 @@ class SocketTest : public ::testing::Test {
     EXPECT_EQ(RuntimeDebugObjectCount(nullptr), objectsBefore_);
     EXPECT_EQ(SocketConnection::liveCount(), 0);
     EXPECT_EQ(SocketConnection::windowCount(), 0);
+    EXPECT_EQ(SocketConnection::handleCount(), 0);
   }
   Object* newSocket(int32_t port = 0) {
     Object* s = newObjectNamed("Socket");
@@ -71,6 +72,8 @@ TEST_F(SocketTest, ClientAndServerExchangeBytesBothWays) {
   EXPECT_EQ(socketGetEvents(client) & 1, 1);
   EXPECT_EQ(socketGetEvents(client), 0);  // taken once
   EXPECT_EQ(bytesOf(socketRemoteAddressGetter(server)), "127.0.0.1");
+  EXPECT_EQ(SocketConnection::handleCount(), 2);  // the listener gave way to the accepted one
+  EXPECT_EQ(SocketConnection::windowCount(), 2);
 
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 31 + i / 4096);
