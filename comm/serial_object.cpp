@@ -188,14 +188,11 @@ bool writeSerial(SerialObject* s, const char* bytes, size_t n) {
   t.ReadIntervalTimeout = MAXDWORD;
   t.WriteTotalTimeoutConstant = serialWriteTimeoutMs(serialLineFor(s->baud, 0, 0, 0).baudRate, n);
   SetCommTimeouts(s->handle, &t);
-  while (n > 0) {
-    DWORD written = 0;
-    const DWORD piece = DWORD(std::min(n, size_t(0x10000000)));
-    if (!WriteFile(s->handle, bytes, piece, &written, nullptr) || written == 0) return false;
-    bytes += written;
-    n -= written;
-  }
-  return true;
+  // A write that stops short has run into its time-out: the line is stuck,
+  // and trying again would only wait as long once more.
+  DWORD written = 0;
+  return n <= 0xFFFFFFFFu && WriteFile(s->handle, bytes, DWORD(n), &written, nullptr) &&
+         written == n;
 }
 
 void pollSerial(SerialObject* s) {

@@ -9,8 +9,9 @@ need=(
   wine wine32:i386
   xvfb xauth xdotool x11-utils imagemagick
   locales
-  # serial-port tests: a pty pair stands in for a COM port
-  socat
+  # serial-port tests: a pty pair stands in for a COM port, and a pty that
+  # nobody reads for a stuck line
+  socat python3
   # the database engine's fuzzer (clang's libFuzzer) and its benchmark peer
   clang libclang-rt-14-dev libsqlite3-dev
 )
