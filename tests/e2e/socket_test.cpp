@@ -81,6 +81,16 @@ TEST(SocketApplication, ARefusedConnectionRaisesError101AndNeverConnected) {
   EXPECT_EQ(run.trace.back(), kBalanced);
 }
 
+// The connection is reset before Error is raised, so the one the handler
+// makes is kept.
+TEST(SocketApplication, AConnectionMadeInsideErrorIsKept) {
+  const SocketRun run = runSocketApp(freshRunFolder("Socket.Retry"), "retry 47409");
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(side(run.trace, "client"), (Lines{"error 101, status 0", "retried, status 4",
+                                              "connected, status 5", "send complete", "got PONG"}));
+  EXPECT_EQ(run.trace.back(), kBalanced);
+}
+
 TEST(SocketApplication, ThePeerClosingLosesNothingThenRaises102) {
   const SocketRun run = runSocketApp(freshRunFolder("Socket.PeerClose"), "peerclose 47404");
   ASSERT_TRUE(run.exited);

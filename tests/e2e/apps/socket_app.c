@@ -12,6 +12,8 @@
  *                 that the counts must show it
  *   bulk P        64 MB from client to server, checked byte by byte
  *   refused P     connect to a port where nobody listens
+ *   retry P       connect to port P+1, where nobody listens; the Error
+ *                 handler connects again to P, and that connection stays
  *   unresolved    connect to a name that does not resolve
  *   peerclose P   the server sends and closes; the client reads only later
  *   closeinside P the client closes and releases itself inside DataAvailable
@@ -141,13 +143,15 @@ static void listenOn(Object* s) {
 void hostOpen(Object* w) {
   (void)w;
   if (same(mode, "serve") || same(mode, "hold") || same(mode, "pair") || same(mode, "leak") ||
-      same(mode, "bulk") || same(mode, "peerclose") || same(mode, "closeinside")) {
+      same(mode, "retry") || same(mode, "bulk") || same(mode, "peerclose") ||
+      same(mode, "closeinside")) {
     server = newPeer();
     listenOn(server);
     if (same(mode, "hold") || same(mode, "serve")) app_lclose(app_lcreat("listening.txt", 0));
   }
   if (same(mode, "serve") || same(mode, "hold")) return;
   client = newPeer();
+  if (same(mode, "retry")) ++port;
   connectTo(client, same(mode, "unresolved") ? "no-such-host.invalid" : "127.0.0.1");
 }
 
@@ -159,7 +163,8 @@ void peerConnected(Object* s) {
     if (same(mode, "closeinside")) writeText(s, "one");
     return;
   }
-  if (same(mode, "pair") || same(mode, "leak") || same(mode, "connect")) writeText(s, "ping");
+  if (same(mode, "pair") || same(mode, "leak") || same(mode, "retry") || same(mode, "connect"))
+    writeText(s, "ping");
   if (same(mode, "bulk")) {
     unsigned char* bytes = app_VirtualAlloc(0, kBulkBytes, 0x3000, 4);
     unsigned i;
@@ -206,11 +211,12 @@ void peerDataAvailable(Object* s) {
   {
     const char* text = shown(SocketReadAll(s));
     trace("%s: got %s", side(s), text);
-    if (s == server && (same(mode, "pair") || same(mode, "leak") || same(mode, "serve")))
+    if (s == server &&
+        (same(mode, "pair") || same(mode, "leak") || same(mode, "retry") || same(mode, "serve")))
       writeText(s, "PONG");
     if (s == server && same(mode, "hold")) finish();
-    if (s == client &&
-        (same(mode, "pair") || same(mode, "leak") || same(mode, "bulk") || same(mode, "connect")))
+    if (s == client && (same(mode, "pair") || same(mode, "leak") || same(mode, "retry") ||
+                        same(mode, "bulk") || same(mode, "connect")))
       finish();
   }
 }
@@ -220,6 +226,12 @@ void peerError(Object* s) {
   if (s == client && same(mode, "peerclose"))
     trace("client: still readable: %s", shown(SocketReadAll(s)));
   if (s == server && same(mode, "serve")) finish();
+  if (s == client && same(mode, "retry") && socketLastErrorCode(s) == 101) {
+    --port;
+    connectTo(s, "127.0.0.1");
+    trace("client: retried, status %d", socketPPPStatus(s));
+    return;
+  }
   if (s == client && (same(mode, "refused") || same(mode, "unresolved") || same(mode, "peerclose")))
     finish();
 }
