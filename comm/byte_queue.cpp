@@ -20,6 +20,15 @@ std::string ByteQueue::take(size_t n) {
   return out;
 }
 
+char* ByteQueue::tail(size_t n) {
+  bytes_.resize(bytes_.size() + n);
+  return &bytes_[bytes_.size() - n];
+}
+
+void ByteQueue::commitTail(size_t n, size_t used) {
+  bytes_.resize(bytes_.size() - n + (used < n ? used : n));
+}
+
 void ByteQueue::clear() {
   bytes_.clear();
   front_ = 0;

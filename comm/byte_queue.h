@@ -14,6 +14,10 @@ class ByteQueue {
   const char* data() const { return bytes_.data() + front_; }
 
   void append(const char* bytes, size_t n) { bytes_.append(bytes, n); }
+  // Room for n more bytes at the end, to be filled by the caller (a receive
+  // straight into the queue); commitTail then keeps the first `used` of them.
+  char* tail(size_t n);
+  void commitTail(size_t n, size_t used);
   // Removes up to n bytes from the front.
   void consume(size_t n);
   // Removes and returns up to n bytes from the front.

@@ -20,9 +20,10 @@ constexpr long kConnectionEvents = FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE;
 constexpr long kListeningEvents = kConnectionEvents | FD_ACCEPT;
 // Receiving takes 64 KiB per call and at most kTurnCap per notification;
 // what is left is announced again through the queue, so a fast sender
-// cannot keep the GUI thread in one handler or grow one allocation unbounded.
+// cannot keep the GUI thread in one handler or grow one allocation unbounded
+// (and a handler's ReadAll gets strings the heap can reuse, not fresh pages).
 constexpr int kChunk = 64 * 1024;
-constexpr size_t kTurnCap = 1024 * 1024;
+constexpr size_t kTurnCap = 256 * 1024;
 constexpr int kSendPiece = 1024 * 1024;
 const char kWindowClass[] = "KQSocketClass";
 // The Winsock 1.1 header lacks it; the value is the complement of SO_REUSEADDR.
@@ -33,6 +34,11 @@ int32_t gWindows = 0;
 int32_t gHandles = 0;
 
 bool registerWindowClass();
+
+const EventDecl* sendCompleteEvent() {
+  static const EventDecl* decl = eventDeclaration("Socket", "SendComplete");
+  return decl;
+}
 
 }  // namespace
 
@@ -97,6 +103,8 @@ SocketConnection::~SocketConnection() {
 // Closes the handle and the window; the input stays readable.
 void SocketConnection::reset() {
   output_.clear();
+  unlockString(held_);
+  held_ = nullptr;
   state_ = kSocketIdle;
   connected_ = false;
   closeHandle();
@@ -112,21 +120,21 @@ void SocketConnection::raiseError(int32_t code) {
   deliverPendingEvents();
 }
 
-void SocketConnection::fire(const char* eventName) {
-  if (owner_) fireEvent(owner_, eventDeclaration("Socket", eventName));
+void SocketConnection::fire(const EventDecl* event) {
+  if (owner_) fireEvent(owner_, event);
 }
 
 void SocketConnection::deliverPendingEvents() {
   Scope scope(this);
   struct Pending {
     bool SocketConnection::*flag;
-    const char* event;
+    const EventDecl* event;
   };
   static const Pending kOrder[] = {
-      {&SocketConnection::connectedPending_, "Connected"},
-      {&SocketConnection::errorPending_, "Error"},
-      {&SocketConnection::dataPending_, "DataAvailable"},
-      {&SocketConnection::sendCompletePending_, "SendComplete"},
+      {&SocketConnection::connectedPending_, eventDeclaration("Socket", "Connected")},
+      {&SocketConnection::errorPending_, eventDeclaration("Socket", "Error")},
+      {&SocketConnection::dataPending_, eventDeclaration("Socket", "DataAvailable")},
+      {&SocketConnection::sendCompletePending_, sendCompleteEvent()},
   };
   for (const Pending& p : kOrder) {
     if (retired_) return;
@@ -227,45 +235,73 @@ void SocketConnection::listen(int32_t port) {
   if (ws->listen(handle_, 1) != 0) return raiseError(kSocketNoConnection);
 }
 
+int64_t SocketConnection::sendSome(const char* bytes, size_t n) {
+  const WinsockRoutines* ws = winsock();
+  size_t done = 0;
+  while (done < n) {
+    const int piece = int(std::min(n - done, size_t(kSendPiece)));
+    const int sent = ws->send(handle_, bytes + done, piece, 0);
+    if (sent > 0) {
+      somethingSent_ = true;
+      done += size_t(sent);
+      continue;
+    }
+    if (sent < 0 && ws->WSAGetLastError() == WSAEWOULDBLOCK) break;
+    raiseError(kSocketPeerClosed);
+    return -1;
+  }
+  return int64_t(done);
+}
+
 // Sends until the output is empty or the send would block (Winsock then
 // announces FD_WRITE when there is room again). False after an error.
 bool SocketConnection::flushOutput() {
-  if (handle_ == INVALID_SOCKET || !connected_ || output_.empty()) return true;
-  const WinsockRoutines* ws = winsock();
-  while (!output_.empty()) {
-    const int piece = int(std::min(output_.size(), size_t(kSendPiece)));
-    const int sent = ws->send(handle_, output_.data(), piece, 0);
-    if (sent > 0) {
-      somethingSent_ = true;
-      output_.consume(size_t(sent));
-      continue;
-    }
-    if (sent < 0 && ws->WSAGetLastError() == WSAEWOULDBLOCK) return true;
-    raiseError(kSocketPeerClosed);
-    return false;
+  if (handle_ == INVALID_SOCKET || !connected_ || outputEmpty()) return true;
+  if (held_) {
+    const size_t size = size_t(stringLength(held_));
+    const int64_t sent =
+        sendSome(reinterpret_cast<const char*>(stringBytes(held_)) + heldSent_, size - heldSent_);
+    if (sent < 0) return false;
+    heldSent_ += size_t(sent);
+    if (heldSent_ < size) return true;
+    unlockString(held_);
+    held_ = nullptr;
   }
+  const int64_t sent = sendSome(output_.data(), output_.size());
+  if (sent < 0) return false;
+  output_.consume(size_t(sent));
+  if (!output_.empty()) return true;
   eventBits_ |= kSocketEventSent;
   sendCompletePending_ = true;
   return true;
 }
 
-void SocketConnection::write(const char* bytes, size_t n) {
+void SocketConnection::write(StringRecord* data) {
   Scope scope(this);
-  if (n) output_.append(bytes, n);
-  // SendComplete is raised from the loop, not inside the write call.
-  if (flushOutput() && sendCompletePending_) postDelivery();
+  const size_t n = size_t(stringLength(data));
+  if (n && outputEmpty()) {
+    lockString(data);
+    held_ = data;
+    heldSent_ = 0;
+  } else if (n) {
+    output_.append(reinterpret_cast<const char*>(stringBytes(data)), n);
+  }
+  if (!flushOutput() || !sendCompletePending_) return;
+  // SendComplete is raised from the loop, not inside the write call; a
+  // posted message is spent on it only when someone handles it.
+  if (hasEventHandler(owner_, sendCompleteEvent())) postDelivery();
 }
 
 // Appends what has arrived, at most `cap` bytes. False after an error.
 bool SocketConnection::receiveAvailable(size_t cap) {
   if (handle_ == INVALID_SOCKET || !connected_) return true;
   const WinsockRoutines* ws = winsock();
-  static char chunk[kChunk];  // GUI thread only; no event runs while it is in use
   size_t taken = 0;
   while (taken < cap) {
-    const int got = ws->recv(handle_, chunk, kChunk, 0);
+    char* room = input_.tail(kChunk);
+    const int got = ws->recv(handle_, room, kChunk, 0);
+    input_.commitTail(kChunk, got > 0 ? size_t(got) : 0);
     if (got > 0) {
-      input_.append(chunk, size_t(got));
       taken += size_t(got);
       continue;
     }
@@ -284,14 +320,10 @@ bool SocketConnection::receiveAvailable(size_t cap) {
   return true;
 }
 
-std::string SocketConnection::read(size_t count) { return input_.take(count); }
-
-std::string SocketConnection::readAll() { return input_.takeAll(); }
-
-std::string SocketConnection::lookahead() {
+const ByteQueue& SocketConnection::lookahead() {
   Scope scope(this);
   receiveAvailable(kTurnCap);
-  return std::string(input_.data(), input_.size());
+  return input_;
 }
 
 void SocketConnection::poll() {

@@ -55,10 +55,12 @@ class SocketConnection {
 
   void connect(const std::string& address, int32_t port);
   void listen(int32_t port);
-  void write(const char* bytes, size_t n);
-  std::string read(size_t count);
-  std::string readAll();
-  std::string lookahead();
+  void write(StringRecord* data);
+  // The bytes received and not yet read; consumeInput removes them.
+  const ByteQueue& input() const { return input_; }
+  void consumeInput(size_t n) { input_.consume(n); }
+  // Receives what has arrived first.
+  const ByteQueue& lookahead();
   void poll();
 
   int32_t state() const { return state_; }
@@ -80,11 +82,15 @@ class SocketConnection {
   void reset();
   void raiseError(int32_t code);
   void deliverPendingEvents();
-  void fire(const char* eventName);
+  void fire(const EventDecl* event);
   bool openWindow();
   void closeWindow();
   void stopTimer();
   bool flushOutput();
+  bool outputEmpty() const { return !held_ && output_.empty(); }
+  // Sends from `bytes` until done or the send would block; the count sent,
+  // or -1 after an error (raised).
+  int64_t sendSome(const char* bytes, size_t n);
   bool receiveAvailable(size_t cap);
   void onNotification(SOCKET s, WORD event, WORD error);
   void onAccept();
@@ -101,6 +107,10 @@ class SocketConnection {
   HWND window_ = nullptr;
   bool timerRunning_ = false;
   ByteQueue input_;
+  // Output: a string written while nothing was waiting is held (a reference,
+  // not a copy) and sent from; later writes queue behind it.
+  StringRecord* held_ = nullptr;
+  size_t heldSent_ = 0;
   ByteQueue output_;
   bool connected_ = false;
   bool somethingSent_ = false;

@@ -1,5 +1,7 @@
 // Entry points of the Socket class. Each checks its object (nil raises
 // NilObjectException) and converts strings before calling the connection.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "runtime/core/entry_points.h"
@@ -26,6 +28,15 @@ String* toString(const std::string& bytes) {
   return bytes.empty() ? nullptr : newString(bytes.data(), int32_t(bytes.size()));
 }
 
+// The first `count` received bytes as a string; `take` removes them.
+String* inputString(SocketConnection* c, const ByteQueue& input, size_t count, bool take) {
+  const size_t n = std::min({count, input.size(), size_t(INT32_MAX)});
+  if (n == 0) return nullptr;
+  String* s = newString(input.data(), int32_t(n));
+  if (take) c->consumeInput(n);
+  return s;
+}
+
 }  // namespace
 
 extern "C" {
@@ -48,24 +59,23 @@ void __cdecl socketClose(Object* o) {
 }
 
 void __cdecl SocketWrite(Object* o, String* data) {
-  if (SocketConnection* c = connectionOf(o))
-    c->write(reinterpret_cast<const char*>(stringBytes(data)), size_t(stringLength(data)));
+  if (SocketConnection* c = connectionOf(o)) c->write(data);
 }
 
 // A count of 0 or less reads nothing.
 String* __cdecl socketRead(Object* o, int32_t count) {
   SocketConnection* c = connectionOf(o);
-  return c && count > 0 ? toString(c->read(size_t(count))) : nullptr;
+  return c && count > 0 ? inputString(c, c->input(), size_t(count), true) : nullptr;
 }
 
 String* __cdecl SocketReadAll(Object* o) {
   SocketConnection* c = connectionOf(o);
-  return c ? toString(c->readAll()) : nullptr;
+  return c ? inputString(c, c->input(), SIZE_MAX, true) : nullptr;
 }
 
 String* __cdecl socketLookahead(Object* o) {
   SocketConnection* c = connectionOf(o);
-  return c ? toString(c->lookahead()) : nullptr;
+  return c ? inputString(c, c->lookahead(), SIZE_MAX, false) : nullptr;
 }
 
 String* __cdecl pluginSocketRead(Object* o, int32_t count) { return socketRead(o, count); }

@@ -40,6 +40,20 @@ TEST(ByteQueue, TakingMoreThanThereIsGivesWhatThereIs) {
   EXPECT_EQ(q.size(), 0u);
 }
 
+TEST(ByteQueue, ATailFilledInPlaceKeepsOnlyWhatWasUsed) {
+  ByteQueue q;
+  q.append("ab", 2);
+  q.consume(1);
+  char* room = q.tail(8);
+  room[0] = 'x';
+  room[1] = 'y';
+  q.commitTail(8, 2);
+  EXPECT_EQ(q.takeAll(), "bxy");
+  q.tail(4);
+  q.commitTail(4, 0);  // nothing arrived
+  EXPECT_TRUE(q.empty());
+}
+
 TEST(SerialLine, IndicesMapToLineSettingsWithFallbacks) {
   struct Case {
     int baud, bits, stop, parity;
