@@ -23,7 +23,7 @@ constexpr long kListeningEvents = kConnectionEvents | FD_ACCEPT;
 // cannot keep the GUI thread in one handler or grow one allocation unbounded
 // (and a handler's ReadAll gets strings the heap can reuse, not fresh pages).
 constexpr int kChunk = 64 * 1024;
-constexpr size_t kTurnCap = 256 * 1024;
+constexpr size_t kTurnCap = 448 * 1024;
 constexpr int kSendPiece = 1024 * 1024;
 const char kWindowClass[] = "KQSocketClass";
 // The Winsock 1.1 header lacks it; the value is the complement of SO_REUSEADDR.
@@ -298,10 +298,9 @@ bool SocketConnection::receiveAvailable(size_t cap) {
   const WinsockRoutines* ws = winsock();
   size_t taken = 0;
   while (taken < cap) {
-    char* room = input_.tail(kChunk);
-    const int got = ws->recv(handle_, room, kChunk, 0);
-    input_.commitTail(kChunk, got > 0 ? size_t(got) : 0);
+    const int got = ws->recv(handle_, input_.reserveTail(kChunk), kChunk, 0);
     if (got > 0) {
+      input_.commitTail(size_t(got));
       taken += size_t(got);
       continue;
     }

@@ -3,6 +3,8 @@
 // with their fall-backs, write time-outs, device names and dotted addresses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "comm/byte_queue.h"
@@ -44,14 +46,25 @@ TEST(ByteQueue, ATailFilledInPlaceKeepsOnlyWhatWasUsed) {
   ByteQueue q;
   q.append("ab", 2);
   q.consume(1);
-  char* room = q.tail(8);
+  char* room = q.reserveTail(8);
   room[0] = 'x';
   room[1] = 'y';
-  q.commitTail(8, 2);
+  q.commitTail(2);
   EXPECT_EQ(q.takeAll(), "bxy");
-  q.tail(4);
-  q.commitTail(4, 0);  // nothing arrived
+  q.reserveTail(4);
+  q.commitTail(0);  // nothing arrived
   EXPECT_TRUE(q.empty());
+  // Growth keeps what is queued, also past a consumed front.
+  std::string expected;
+  for (int i = 0; i < 200; ++i) {
+    const std::string piece(size_t(i * 13 % 997 + 1), char('A' + i % 26));
+    std::memcpy(q.reserveTail(piece.size() + 5), piece.data(), piece.size());
+    q.commitTail(piece.size());
+    expected += piece;
+    q.consume(size_t(i * 7 % 300));
+    expected.erase(0, std::min(expected.size(), size_t(i * 7 % 300)));
+    ASSERT_EQ(std::string(q.data(), q.size()), expected);
+  }
 }
 
 TEST(SerialLine, IndicesMapToLineSettingsWithFallbacks) {
