@@ -79,7 +79,7 @@ void SocketConnection::adoptHandle(SOCKET s) {
 
 void SocketConnection::closeHandle() {
   if (handle_ == INVALID_SOCKET) return;
-  if (const WinsockRoutines* ws = winsock()) ws->closesocket(handle_);
+  if (const WinsockRoutines* ws = startedWinsock()) ws->closesocket(handle_);
   handle_ = INVALID_SOCKET;
   --gHandles;
 }

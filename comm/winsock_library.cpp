@@ -60,6 +60,8 @@ const WinsockRoutines* winsock() {
   return &gRoutines;
 }
 
+const WinsockRoutines* startedWinsock() { return gStarted ? &gRoutines : nullptr; }
+
 void setWinsockLibraryName(const char* name) { gLibraryName = name; }
 
 }  // namespace quil

@@ -35,6 +35,10 @@ struct WinsockRoutines {
 // null when it cannot be loaded, a routine is missing or it does not start.
 const WinsockRoutines* winsock();
 
+// The routines only while Winsock is started (never loads it): for closing
+// what is left after the run has cleaned Winsock up.
+const WinsockRoutines* startedWinsock();
+
 // Which library winsock() loads; tests point it at one that is missing.
 void setWinsockLibraryName(const char* name);
 
