@@ -10,7 +10,9 @@
 # text_encoding_bench, array_bench, files_bench (streams beside raw
 # ReadFile/WriteFile), window_bench (clicks, windows made from descriptions
 # and closed, beside plain Win32), graphics_bench (shapes, text and pictures
-# beside raw GDI). The arguments go to the benchmark. The
+# beside raw GDI), socket_bench (loopback
+# throughput and round trips beside raw Winsock); serial_bench needs its
+# ports set up: bench/serial_bench.sh. The arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail

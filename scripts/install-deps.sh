@@ -12,6 +12,9 @@ need=(
   # real fonts for Wine: the faces that font mapping and text metrics are
   # tested against (Liberation for Arial, Times New Roman, Courier New)
   fonts-liberation fonts-wine
+  # serial-port tests: a pty pair stands in for a COM port, and a pty that
+  # nobody reads for a stuck line
+  socat python3
   # the database engine's fuzzer (clang's libFuzzer) and its benchmark peer
   clang libclang-rt-14-dev libsqlite3-dev
 )

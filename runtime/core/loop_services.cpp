@@ -9,7 +9,20 @@ namespace quil {
 namespace {
 WindowLayerHooks gWindows;
 std::vector<Object*> gDeferredDeletions;
+std::vector<DevicePoller> gDevicePollers;
 }  // namespace
+
+void addDevicePoller(DevicePoller poller) { gDevicePollers.push_back(std::move(poller)); }
+
+void pollDevices() {
+  for (const DevicePoller& p : gDevicePollers) p.poll();
+}
+
+bool devicesWantShortWait() {
+  for (const DevicePoller& p : gDevicePollers)
+    if (p.wantsShortWait()) return true;
+  return false;
+}
 
 void setWindowLayerHooks(WindowLayerHooks hooks) { gWindows = std::move(hooks); }
 

@@ -27,6 +27,20 @@ struct WindowLayerHooks {
 void setWindowLayerHooks(WindowLayerHooks hooks);
 const WindowLayerHooks& windowLayerHooks();
 
+// Devices the loop polls once per pass (serial ports): `poll` runs after the
+// deferred deletions; while `wantsShortWait` answers true the loop never
+// waits longer than kDevicePollMs for a message, so that bytes arriving
+// while no window message comes are still seen.
+struct DevicePoller {
+  std::function<void()> poll;
+  std::function<bool()> wantsShortWait;
+};
+constexpr DWORD kDevicePollMs = 16;
+
+void addDevicePoller(DevicePoller poller);
+void pollDevices();
+bool devicesWantShortWait();
+
 // Objects whose destruction waits for the end of the current loop pass.
 void queueDeferredDeletion(Object* o);
 

@@ -49,10 +49,12 @@ bool takeMessage(MSG* msg, bool* quit) {
   // for a message first would wait for ever.
   if (!frameExists() && !windowOpen()) return peek(msg, quit);
   const bool polling = pollingMouse();
-  if (polling || !tasks.empty()) {
+  const bool devices = devicesWantShortWait();
+  if (polling || devices || !tasks.empty()) {
     if (polling) trackMouse();
     if (peek(msg, quit) || *quit) return !*quit;
     uint32_t wait = polling ? 20 : 0xFFFFFFFF;
+    if (devices && wait > kDevicePollMs) wait = kDevicePollMs;
     if (!tasks.empty()) {
       const uint32_t units = tasks.unitsUntilNextDue();
       if (units == 0) return false;
@@ -97,7 +99,8 @@ int32_t __cdecl RuntimeRun(void) {
       }
     }
     destroyDeferredObjects();
-    // The idle control and the serial ports are served here once they exist.
+    // The idle control is served here once it exists.
+    pollDevices();
     if (!frameExists() && !windowOpen()) quit = true;
     runLoopTasks().runDue();
   }

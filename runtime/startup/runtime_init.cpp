@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "comm/comm_classes.h"
 #include "command_line.h"
 #include "files/files.h"
 #include "graphics/graphics_classes.h"
@@ -70,6 +71,7 @@ void __cdecl RuntimeInit(const void* description) {
   OleInitialize(nullptr);
   registerLanguageClasses();
   installFilesClasses();
+  installCommClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
