@@ -8,7 +8,8 @@
 # and linking an image), allocator_bench (small blocks), object_bench
 # (reference counting, object creation), string_bench, number_text_bench,
 # text_encoding_bench, array_bench, window_bench (clicks, windows made
-# from descriptions and closed, beside plain Win32). The arguments go to the benchmark. The
+# from descriptions and closed, beside plain Win32), menu_bench (shortcuts
+# beside TranslateAccelerator, the enabling pass beside EnableMenuItem). The arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail

@@ -21,6 +21,7 @@
 #include "runtime/core/process_state.h"
 #include "runtime/objects/builtins/global_objects.h"
 #include "runtime/objects/language_classes.h"
+#include "ui/menu_bar.h"
 #include "ui/window_layer.h"
 
 namespace quil {
@@ -78,6 +79,7 @@ void __cdecl RuntimeInit(const void* description) {
   createProjectItems(words + 1 + words[0], &gApplication);
   setUncaughtExceptionMessage(messageTableEntry(gApplication.settings, 4));
   setProjectItems(gApplication.items);
+  buildMenuBar(gApplication.menuBarDescription, gApplication.menuBarLength);
   // The multiple-document frame is created here once windows exist.
 
   Object* app = gApplication.applicationClass ? newObject(gApplication.applicationClass)
