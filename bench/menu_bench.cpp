@@ -26,6 +26,7 @@
 #include "runtime/core/entry_points.h"
 #include "runtime/core/process_state.h"
 #include "runtime/objects/language_classes.h"
+#include "ui/language_objects.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_dispatch.h"
 #include "ui/shortcut_table.h"

@@ -152,22 +152,34 @@ void removeShortcutsOf(uint32_t commandId) {
 void clearShortcuts() { gEntries.clear(); }
 size_t shortcutCount() { return gEntries.size(); }
 
+static const Entry* findEntry(uint32_t modifiers, uint32_t virtualKey) {
+  for (const Entry& e : gEntries)
+    if (e.virtualKey == virtualKey && e.modifiers == modifiers) return &e;
+  return nullptr;
+}
+
 bool runShortcut(uint32_t modifiers, uint32_t virtualKey) {
-  for (const Entry& e : gEntries) {
-    if (e.virtualKey != virtualKey || e.modifiers != modifiers) continue;
-    const Entry found = e;  // acting may change the table
-    return act(found);
-  }
-  return false;
+  const Entry* e = findEntry(modifiers, virtualKey);
+  if (!e) return false;
+  const Entry found = *e;  // acting may change the table
+  return act(found);
 }
 
 bool offerKeyToShortcuts(const MSG& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
   const uint32_t vk = uint32_t(msg.wParam);
   if (isModifierOrLockKey(vk)) return false;
+  // Most keys are no shortcut: the table answers that before the keyboard
+  // state or the window server is asked anything (each is a round trip
+  // under Wine).
+  if (std::none_of(gEntries.begin(), gEntries.end(),
+                   [vk](const Entry& e) { return e.virtualKey == vk; }))
+    return false;
+  const uint32_t modifiers = keyboardModifiers();
+  if (!findEntry(modifiers, vk)) return false;
   SubPane* pane = paneOf(msg.hwnd);
   if (!pane || !pane->topLevel()) return false;
-  return runShortcut(keyboardModifiers(), vk);
+  return runShortcut(modifiers, vk);
 }
 
 }  // namespace quil
