@@ -12,7 +12,8 @@
 # and closed, beside plain Win32), graphics_bench (shapes, text and pictures
 # beside raw GDI), socket_bench (loopback
 # throughput and round trips beside raw Winsock); serial_bench needs its
-# ports set up: bench/serial_bench.sh. The arguments go to the benchmark. The
+# ports set up: bench/serial_bench.sh; menu_bench (shortcuts beside
+# TranslateAccelerator, the enabling pass beside EnableMenuItem). The arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail

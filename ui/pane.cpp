@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "language_objects.h"
+#include "menu_dispatch.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/process_state.h"
@@ -32,10 +33,26 @@ SubPane* paneOfWindow(HWND hwnd) {
   return hwnd ? reinterpret_cast<SubPane*>(GetWindowLongPtrA(hwnd, 0)) : nullptr;
 }
 
+SubPane* applicationPaneOf(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (process != GetCurrentProcessId()) return nullptr;
+  char cls[16] = {};
+  if (GetClassNameA(hwnd, cls, sizeof(cls)) &&
+      (_stricmp(cls, "KQWindow") == 0 || _stricmp(cls, "KQ_Pane") == 0))
+    return paneOfWindow(hwnd);
+  return static_cast<SubPane*>(GetPropA(hwnd, "KQInstance"));
+}
+
 HWND SubPane::nativeParent() const {
   for (const SubPane* p = this; p; p = p->parent)
     if (p->hwnd) return p->hwnd;
   return nullptr;
+}
+
+bool SubPane::menuCommand(Object* item) {
+  return sink_ && sink_->control() && offerToMenuHandler(sink_->control(), asMenuItem(item));
 }
 
 TopLevelPane* SubPane::topLevel() {

@@ -71,6 +71,12 @@ class SubPane {
     return 0;
   }
 
+  // A chosen menu item offered to the focus pane: by default to the menu
+  // handlers of its control's class. True when handled.
+  virtual bool menuCommand(Object* item);
+  // The enabling pass asks the focus pane to enable the items it serves.
+  virtual void enableMenuItems() {}
+
   // Destroys the children, the native window and the sink; the pane leaves
   // its parent's list. Safe to call twice.
   virtual void close();
@@ -131,5 +137,10 @@ class PaneHold {
 
 // The pane stored in a KQ_Pane or KQWindow native window's first word.
 SubPane* paneOfWindow(HWND hwnd);
+
+// The application's pane of any native window: a KQ_Pane or KQWindow
+// window's, or a native control's (its "KQInstance" property); null for
+// windows of other classes or of other processes, whose words are no panes.
+SubPane* applicationPaneOf(HWND hwnd);
 
 }  // namespace quil

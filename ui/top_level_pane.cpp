@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menu_bar.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/core/process_state.h"
 
@@ -94,12 +95,16 @@ bool TopLevelPane::createWindow(const std::string& text, const Rect16& content, 
   bounds = {0, 0, int16_t(content.height()), int16_t(content.width())};
   // The outer rectangle from the real styles, so frames and captions of
   // every kind (tool windows, dialog frames, client edges) come out right.
+  // The first document window made while no window holds the menu bar is
+  // created with it.
+  HMENU menu = menuForNewWindow(code);
   RECT outer = {content.left, content.top, content.right, content.bottom};
-  AdjustWindowRectEx(&outer, fs.style, FALSE, fs.exStyle);
+  AdjustWindowRectEx(&outer, fs.style, menu != nullptr, fs.exStyle);
   hwnd = CreateWindowExA(fs.exStyle, "KQWindow", title.c_str(), fs.style, outer.left, outer.top,
-                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, menu,
                          gProcess.instance, nullptr);
   if (!hwnd) return false;
+  if (menu) adoptMenuBar(hwnd);
   SetWindowLongPtrA(hwnd, 0, LONG_PTR(this));
   ownsWindowWord_ = true;
   gWindows.insert(gWindows.begin(), this);
@@ -158,6 +163,8 @@ Rect16 TopLevelPane::clientOnScreen() const {
 void TopLevelPane::close() {
   if (closing && !hwnd) return;
   forgetPanesOf(this);
+  // Win32 would destroy the menu bar with its window: it moves on first.
+  releaseMenuBar(hwnd);
   gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
   gModal.erase(std::remove(gModal.begin(), gModal.end(), hwnd), gModal.end());
   SubPane::close();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "control_dictionary.h"
+#include "menu_bar.h"
+#include "menu_dispatch.h"
 #include "pane_graphics.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/object_model.h"
@@ -170,11 +172,15 @@ void ViewWindow::sizeLimits(int32_t* minW, int32_t* minH, int32_t* maxW, int32_t
 bool ViewWindow::closeRequest() { return requestClose(this); }
 
 void ViewWindow::activate() {
+  showMenuBar(window_->menuBarVisible != 0);
   raiseEvent(&window_->header, "Window", "Activate");
   if (!closing) TopLevelPane::activate();
+  if (!closing) runEnablingPass();
 }
 
 void ViewWindow::deactivate() {
+  // The taskbar a window without menu bar hid comes back.
+  restoreTaskbar();
   TopLevelPane::deactivate();
   if (!closing) raiseEvent(&window_->header, "Window", "Deactivate");
 }

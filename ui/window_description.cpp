@@ -2,71 +2,12 @@
 
 #include <limits>
 
+#include "description_reader.h"
 #include "runtime/base/case_fold.h"
 
 namespace quil {
 
 namespace {
-
-class BodyReader {
- public:
-  BodyReader(const uint8_t* bytes, uint32_t length) : bytes_(bytes), end_(length) {}
-
-  bool integer(int32_t* value) {
-    return readDescriptionInteger(bytes_, end_, &pos_, value, &fault_);
-  }
-
-  bool text(std::string_view* out) {
-    int32_t n = 0;
-    if (!integer(&n)) return false;
-    if (n <= 0) {
-      *out = {};
-      return true;
-    }
-    if (uint32_t(n) > end_ - pos_) return fail(DescriptionFault::kTruncated);
-    *out = std::string_view(reinterpret_cast<const char*>(bytes_ + pos_), uint32_t(n));
-    pos_ += uint32_t(n);
-    return true;
-  }
-
-  // A count of records each taking at least `minimumBytes`: a count the rest
-  // of the body cannot hold is refused before anything is reserved for it.
-  bool count(int32_t* n, uint32_t minimumBytes) { return integer(n) && fits(*n, minimumBytes); }
-
-  bool fits(int32_t n, uint32_t minimumBytes) {
-    if (n < 0) return fail(DescriptionFault::kNegativeCount);
-    if (uint64_t(n) * minimumBytes > end_ - pos_) return fail(DescriptionFault::kCountTooLarge);
-    return true;
-  }
-
-  bool classIndex(int32_t* index, int32_t classCount) {
-    if (!integer(index)) return false;
-    if (*index < 0 || *index >= classCount) return fail(DescriptionFault::kBadClassIndex);
-    return true;
-  }
-
-  bool pairs(std::vector<DescribedProperty>* out) {
-    int32_t n = 0;
-    if (!count(&n, 2)) return false;
-    out->resize(size_t(n));
-    for (DescribedProperty& p : *out)
-      if (!text(&p.name) || !text(&p.value)) return false;
-    return true;
-  }
-
-  DescriptionFault fault() const { return fault_; }
-
- private:
-  bool fail(DescriptionFault f) {
-    fault_ = f;
-    return false;
-  }
-
-  const uint8_t* bytes_;
-  uint32_t end_;
-  uint32_t pos_ = 0;
-  DescriptionFault fault_ = DescriptionFault::kNone;
-};
 
 bool parseBody(BodyReader& in, int32_t classCount, WindowDescription* out) {
   int32_t propertyCount = 0;
@@ -113,6 +54,10 @@ const char* describeFault(DescriptionFault fault) {
       return "count too large";
     case DescriptionFault::kBadClassIndex:
       return "bad class index";
+    case DescriptionFault::kNestedTooDeep:
+      return "nested too deep";
+    case DescriptionFault::kBadMenuKind:
+      return "bad menu kind";
   }
   return "?";
 }

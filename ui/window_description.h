@@ -47,6 +47,8 @@ enum class DescriptionFault {
   kNegativeCount,
   kCountTooLarge,  // more records than the remaining bytes can hold
   kBadClassIndex,  // outside 0 .. classCount - 1
+  kNestedTooDeep,  // menus within menus past the reader's depth limit
+  kBadMenuKind,    // a menu record's kind other than 0, 1 or 2
 };
 
 const char* describeFault(DescriptionFault fault);

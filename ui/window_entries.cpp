@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "control_dictionary.h"
+#include "menu_bar.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "view_window.h"
@@ -154,8 +155,18 @@ void __cdecl windowFrameSetter(Object* o, int32_t, int32_t v) {
 QUIL_WINDOW_BYTE(windowCloseBoxGetter, windowCloseBoxSetter, closeBox)
 QUIL_WINDOW_BYTE(windowGrowIconGetter, windowGrowIconSetter, growIcon)
 QUIL_WINDOW_BYTE(windowZoomIconGetter, windowZoomIconSetter, zoomIcon)
-QUIL_WINDOW_BYTE(windowMenusVisibleGetter, windowMenusVisibleSetter, menuBarVisible)
 #undef QUIL_WINDOW_BYTE
+
+int32_t __cdecl windowMenusVisibleGetter(Object* o) {
+  return window(o) ? window(o)->menuBarVisible : 0;
+}
+void __cdecl windowMenusVisibleSetter(Object* o, int32_t, int32_t visible) {
+  WindowObject* w = window(o);
+  if (!w) return;
+  w->menuBarVisible = visible ? 1 : 0;
+  // The active window's choice shows at once; others' at their activation.
+  if (w->view && w->view->hwnd && GetActiveWindow() == w->view->hwnd) showMenuBar(visible != 0);
+}
 
 int32_t __cdecl windowHasBackColorGetter(Object* o) {
   return window(o) ? window(o)->hasBackColor : 0;

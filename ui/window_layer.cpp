@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "menu_classes.h"
 #include "runtime/core/loop_services.h"
+#include "shortcut_table.h"
 #include "view_window.h"
 #include "window_classes.h"
 #include "window_layer_classes.h"
@@ -97,6 +99,7 @@ void startWindowLayer() {
   done = true;
   registerWindowClasses();
   installWindowLayerClasses();
+  installMenuClasses();
   WindowLayerHooks hooks;
   hooks.showPendingWindows = showPending;
   hooks.anyWindowOpen = anyOpen;
@@ -105,6 +108,7 @@ void startWindowLayer() {
   hooks.closeAllWindows = closeAllViewWindows;
   hooks.wantsMousePolling = [] { return !viewWindows().empty() || trackingPane() != nullptr; };
   hooks.trackMouse = trackMouse;
+  hooks.offerMessage = [](MSG* msg) { return offerKeyToShortcuts(*msg); };
   setWindowLayerHooks(std::move(hooks));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "menu_dispatch.h"
 #include "top_level_pane.h"
 
 namespace quil {
@@ -169,6 +170,16 @@ LRESULT CALLBACK topLevelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
     }
     case WM_CLOSE:
       window->closeRequest();
+      return 0;
+    case WM_COMMAND:
+      // Without a control handle: a menu item (controls were routed above).
+      if (lParam == 0 && HIWORD(wParam) <= 1) {
+        runMenuCommand(LOWORD(wParam), false);
+        return 0;
+      }
+      break;
+    case WM_INITMENU:
+      runEnablingPass();
       return 0;
     case WM_ERASEBKGND:
       fillBackground(window, hwnd, HDC(wParam));

@@ -1,8 +1,10 @@
 /* The sample application: an application class whose start-up handlers
  * note what the run-time fires (into trace.log), and a window built from the
  * description in hello.qui, which paints a small landscape through its
- * Graphics: sky, sun, hills, a checkered picture and a caption. A click on the window traces where it landed;
- * any key closes it, and with its last window closed the application ends. */
+ * Graphics: sky, sun, hills, a checkered picture and a caption. A click on
+ * the window traces where it landed; any key closes it, and with its last
+ * window closed the application ends. Its menu bar has File > Quit (Ctrl+Q),
+ * which ends it as well. */
 #include <stdarg.h>
 
 #include "quil.h"

@@ -14,6 +14,7 @@
 #include "failed_assertion.h"
 #include "process_state.h"
 #include "runtime/base/case_fold.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -129,7 +130,7 @@ Hook* findEventHandler(const Object* o, const EventDecl* decl, bool* inOwnClass)
         found = nullptr;  // a new event of the same name: handlers below belong to it
     }
     for (Hook* h = k->hooks; h; h = h->next) {
-      if (sameName(decl->name, h->name)) {
+      if (h->key != kMenuHandlerHookKey && sameName(decl->name, h->name)) {
         found = h;
         own = k == o->cls;
       }

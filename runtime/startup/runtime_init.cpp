@@ -24,6 +24,7 @@
 #include "runtime/core/process_state.h"
 #include "runtime/objects/builtins/global_objects.h"
 #include "runtime/objects/language_classes.h"
+#include "ui/menu_bar.h"
 #include "ui/window_layer.h"
 
 namespace quil {
@@ -85,6 +86,7 @@ void __cdecl RuntimeInit(const void* description) {
   setUncaughtExceptionMessage(messageTableEntry(gApplication.settings, 4));
   setProjectItems(gApplication.items);
   setApplicationFileTypes(fileTypeEntries(gApplication.settings));
+  buildMenuBar(gApplication.menuBarDescription, gApplication.menuBarLength);
   // The multiple-document frame is created here once windows exist.
 
   Object* app = gApplication.applicationClass ? newObject(gApplication.applicationClass)

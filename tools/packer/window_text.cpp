@@ -42,8 +42,12 @@ class Parser {
         out.classes.push_back(classBlock(words));
       else if (sameWord(words[0], "window"))
         out.windows.push_back(windowBlock(words));
-      else
-        fail("expected \"class\" or \"window\", found \"" + words[0] + "\"");
+      else if (sameWord(words[0], "menubar") && words.size() == 1) {
+        if (out.hasMenuBar) fail("an application has one menu bar");
+        out.hasMenuBar = true;
+        out.menuBar = menuBarBlock();
+      } else
+        fail("expected \"class\", \"window\" or \"menubar\", found \"" + words[0] + "\"");
     }
     return out;
   }
@@ -98,8 +102,12 @@ class Parser {
         c.events.emplace_back(w[1], w[2]);
       else if (w.size() == 3 && sameWord(w[0], "method"))
         c.methods.emplace_back(w[1], w[2]);
+      else if (w.size() == 3 && sameWord(w[0], "menu"))
+        c.menus.emplace_back(w[1], w[2]);
       else
-        fail("expected \"on EVENT ROUTINE\", \"method NAME ROUTINE\" or \"end\"");
+        fail(
+            "expected \"on EVENT ROUTINE\", \"method NAME ROUTINE\", \"menu ITEM ROUTINE\" or "
+            "\"end\"");
     }
     fail("class " + c.name + " has no \"end\"");
   }
@@ -194,6 +202,126 @@ class Parser {
     fail("window " + win.symbol + " has no \"end\"");
   }
 
+  // Words of a menu line: a quoted text ("\"" and "\\" escape) is one
+  // word and keeps its spaces; quoted words come back with a leading '"'.
+  std::vector<std::string> menuWords(const std::string& line) const {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      const char c = line[i];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++i;
+      } else if (c == '#') {
+        break;
+      } else if (c == '"') {
+        std::string text = "\"";
+        for (++i;; ++i) {
+          if (i >= line.size()) fail("a quoted text has no closing quote");
+          if (line[i] == '\\' && i + 1 < line.size()) {
+            text += line[++i];
+          } else if (line[i] == '"') {
+            ++i;
+            break;
+          } else {
+            text += line[i];
+          }
+        }
+        words.push_back(text);
+      } else {
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' &&
+               line[j] != '#' && line[j] != '"')
+          ++j;
+        words.push_back(line.substr(i, j - i));
+        i = j;
+      }
+    }
+    return words;
+  }
+
+  static bool isQuoted(const std::string& w) { return !w.empty() && w[0] == '"'; }
+
+  // "KEYWORD NAME \"TEXT\" [key KEY] [index N] [: CLASS]"
+  TextMenuRecord menuRecord(const std::vector<std::string>& w, bool options) const {
+    TextMenuRecord r;
+    r.line = at_ + 1;
+    if (w.size() < 3 || isQuoted(w[1]) || !isQuoted(w[2]))
+      fail("expected \"" + w[0] + " NAME \\\"TEXT\\\"\"");
+    r.name = w[1];
+    r.text = w[2].substr(1);
+    for (std::size_t i = 3; i < w.size(); i += 2) {
+      if (i + 1 >= w.size()) fail("\"" + w[i] + "\" needs a value");
+      const std::string& value = isQuoted(w[i + 1]) ? w[i + 1].substr(1) : w[i + 1];
+      if (w[i] == ":") {
+        r.className = value;
+      } else if (options && sameWord(w[i], "key")) {
+        r.commandKey = value;
+      } else if (options && sameWord(w[i], "index")) {
+        char* end = nullptr;
+        const long v = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || v < 0 || v > 0x7FFFFFFF)
+          fail("\"" + value + "\" is not an array index");
+        r.index = static_cast<std::int32_t>(v);
+      } else {
+        fail("unexpected \"" + w[i] + "\" in a menu line");
+      }
+    }
+    return r;
+  }
+
+  // Records of one menu or submenu up to its "end".
+  std::vector<TextMenuRecord> menuItems(int depth) {
+    if (depth > 16) fail("menus nest deeper than 16 levels");
+    std::vector<TextMenuRecord> items;
+    for (++at_; at_ < lines_.size(); ++at_) {
+      const std::vector<std::string> w = menuWords(lines_[at_]);
+      if (w.empty()) continue;
+      if (sameWord(w[0], "end") && w.size() == 1) return items;
+      if (sameWord(w[0], "item")) {
+        items.push_back(menuRecord(w, true));
+      } else if (sameWord(w[0], "submenu")) {
+        TextMenuRecord r = menuRecord(w, true);
+        r.hasSubmenu = true;
+        r.items = menuItems(depth + 1);
+        items.push_back(std::move(r));
+      } else if (sameWord(w[0], "separator") && w.size() <= 2) {
+        TextMenuRecord r;
+        r.text = "-";
+        if (w.size() == 2) r.name = w[1];
+        items.push_back(r);
+      } else if (sameWord(w[0], "placeholder") && w.size() == 1) {
+        TextMenuRecord r;
+        r.kind = 2;
+        items.push_back(r);
+      } else {
+        fail("expected \"item\", \"submenu\", \"separator\", \"placeholder\" or \"end\"");
+      }
+    }
+    fail("a menu has no \"end\"");
+  }
+
+  std::vector<TextMenuRecord> menuBarBlock() {
+    std::vector<TextMenuRecord> menus;
+    for (++at_; at_ < lines_.size(); ++at_) {
+      const std::vector<std::string> w = menuWords(lines_[at_]);
+      if (w.empty()) continue;
+      if (sameWord(w[0], "end") && w.size() == 1) return menus;
+      if (sameWord(w[0], "menu") || sameWord(w[0], "application")) {
+        TextMenuRecord r = menuRecord(w, false);
+        r.kind = sameWord(w[0], "application") ? 1 : 0;
+        r.items = menuItems(2);
+        menus.push_back(std::move(r));
+      } else if (sameWord(w[0], "placeholder") && w.size() == 1) {
+        TextMenuRecord r;
+        r.kind = 2;
+        menus.push_back(r);
+      } else {
+        fail("expected \"menu\", \"application\", \"placeholder\" or \"end\"");
+      }
+    }
+    fail("the menubar has no \"end\"");
+  }
+
   std::string name_;
   std::vector<std::string> lines_;
   std::size_t at_ = 0;
@@ -234,6 +362,44 @@ void appendDescriptionInteger(Bytes& out, std::int32_t value) {
 void appendDescriptionString(Bytes& out, const std::string& text) {
   appendDescriptionInteger(out, static_cast<std::int32_t>(text.size()));
   out.insert(out.end(), text.begin(), text.end());
+}
+
+namespace {
+
+void appendMenuRecord(Bytes& body, const TextMenuRecord& r,
+                      std::int32_t (*classIndex)(const std::string&, void*), void* context) {
+  appendDescriptionInteger(body, r.kind);
+  appendDescriptionString(body, r.text);
+  appendDescriptionString(body, r.name);
+  appendDescriptionInteger(body, r.index);
+  appendDescriptionString(body, r.commandKey);
+  appendDescriptionString(body, "");
+  appendDescriptionString(body, "");
+  body.push_back(0);
+  body.push_back(r.hasSubmenu ? 1 : 0);
+  appendDescriptionInteger(body, classIndex(r.className, context));
+}
+
+void appendMenuItems(Bytes& body, const std::vector<TextMenuRecord>& items,
+                     std::int32_t (*classIndex)(const std::string&, void*), void* context) {
+  appendDescriptionInteger(body, static_cast<std::int32_t>(items.size()));
+  for (const TextMenuRecord& r : items) {
+    appendMenuRecord(body, r, classIndex, context);
+    if (r.hasSubmenu) appendMenuItems(body, r.items, classIndex, context);
+  }
+}
+
+}  // namespace
+
+Bytes encodeMenuBody(const std::vector<TextMenuRecord>& menus,
+                     std::int32_t (*classIndex)(const std::string&, void*), void* context) {
+  Bytes body;
+  appendDescriptionInteger(body, static_cast<std::int32_t>(menus.size()));
+  for (const TextMenuRecord& menu : menus) {
+    appendMenuRecord(body, menu, classIndex, context);
+    appendMenuItems(body, menu.items, classIndex, context);  // whatever its byte says
+  }
+  return body;
 }
 
 Bytes encodeWindowBody(const TextWindow& window,

@@ -5,6 +5,7 @@
 
 #include "coff_format.h"
 #include "pack_error.h"
+#include "tools/sdk/image_format.h"
 
 namespace quil {
 
@@ -68,6 +69,7 @@ class Writer {
       classIndex(c.name);
       classIndex(c.superclass);
     }
+    menuClasses(text_.menuBar);
     for (const TextWindow& w : text_.windows) {
       classIndex(w.className);
       for (const TextControl& c : w.controls) classIndex(c.className);
@@ -78,11 +80,14 @@ class Writer {
     for (std::size_t i = 0; i < order_.size(); ++i)
       entries.push_back(classEntry(std::string(order_[i])));
     for (const TextWindow& w : text_.windows) windowDescription(w);
+    std::vector<std::uint32_t> items;
+    if (text_.hasMenuBar) items.push_back(menuBarItem());
     align();
     define("_QuilAppDescription");
     word(static_cast<std::uint32_t>(entries.size()));
     for (std::uint32_t e : entries) pointer(e);
-    word(0);  // no project items
+    word(static_cast<std::uint32_t>(items.size()));  // the project items
+    for (std::uint32_t e : items) pointer(e);
 
     CoffSection s;
     s.name = ".rdata$quil_window_text";
@@ -205,6 +210,7 @@ class Writer {
     std::vector<std::uint32_t> texts;
     for (const auto& e : c.events) texts.push_back(string(e.first));
     for (const auto& m : c.methods) texts.push_back(string(m.first));
+    for (const auto& m : c.menus) texts.push_back(string(m.first));
     align();
     const std::uint32_t entry = here();
     word(0);
@@ -219,11 +225,17 @@ class Writer {
       pointer(texts[c.events.size() + i]);
       routine(c.methods[i].second);
     }
-    word(static_cast<std::uint32_t>(c.events.size()));
+    // Hooks: the event handlers (key 0), then the menu handlers.
+    word(static_cast<std::uint32_t>(c.events.size() + c.menus.size()));
     for (std::size_t i = 0; i < c.events.size(); ++i) {
       pointer(texts[i]);
       routine(c.events[i].second);
       word(0);
+    }
+    for (std::size_t i = 0; i < c.menus.size(); ++i) {
+      pointer(texts[c.events.size() + c.methods.size() + i]);
+      routine(c.menus[i].second);
+      word(static_cast<std::uint32_t>(kMenuHandlerHookKey));
     }
     word(0);  // no pairs
     word(0);  // no table
@@ -232,6 +244,42 @@ class Writer {
 
   static std::int32_t indexOf(const std::string& name, void* self) {
     return static_cast<Writer*>(self)->classIndex(name);
+  }
+
+  // Menu records name their item classes, which must be MenuItems.
+  void menuClasses(const std::vector<TextMenuRecord>& records) {
+    for (const TextMenuRecord& r : records) {
+      classIndex(r.className);
+      if (!isMenuItemClass(r.className))
+        throw PackError(name_ + ":" + std::to_string(r.line) + ": " + r.className +
+                        " is not a MenuItem class");
+      menuClasses(r.items);
+    }
+  }
+
+  bool isMenuItemClass(const std::string& name) {
+    std::string at = name;
+    for (int i = 0; i < 64; ++i) {
+      if (folded(at) == "menuitem") return true;
+      if (const BuiltIn* b = findBuiltIn(at)) {
+        if (!*b->superclass) return false;
+        at = b->superclass;
+      } else {
+        at = declared_.at(folded(at))->superclass;
+      }
+    }
+    throw PackError(name_ + ": class " + name + " inherits from itself");
+  }
+
+  // The project item of the menu bar: its kind, the body's length, the body.
+  std::uint32_t menuBarItem() {
+    const Bytes body = encodeMenuBody(text_.menuBar, &Writer::indexOf, this);
+    align();
+    const std::uint32_t entry = here();
+    word(kItemMenuBar);
+    word(static_cast<std::uint32_t>(body.size()));
+    data_.insert(data_.end(), body.begin(), body.end());
+    return entry;
   }
 
   void windowDescription(const TextWindow& w) {

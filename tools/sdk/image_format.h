@@ -181,6 +181,15 @@ constexpr uint32_t kCursorHotY = 64;
 constexpr uint32_t kCursorHotX = 66;
 
 // ---------------------------------------------------------------------------
+// Hooks of a class description carry a key. Event handlers have key 0; a hook
+// with kMenuHandlerHookKey is a menu handler: its name is the name of the
+// menu item it handles (letter case ignored), and it is called with the
+// object, plus the item's index when the item is a member of a menu array.
+// Its Boolean result tells whether it handled the item. Event lookups never
+// see menu handlers, and menu lookups never see event handlers.
+constexpr int32_t kMenuHandlerHookKey = 0x554E454D;  // "MENU"
+
+// ---------------------------------------------------------------------------
 // Project items of the application description: each entry begins with its
 // kind; the words after it (the operands below) depend on the kind.
 constexpr uint32_t kItemPicture = 1;       // transparent word, the picture data

@@ -139,6 +139,21 @@ struct QuilStringRecord {
  */
 #define QUIL_WORD(n) ((const void*)(intptr_t)(n))
 
+/* Menu handlers
+ * -------------
+ * A class handles a menu item by a hook (in its class description's hook
+ * list) whose key is QUIL_MENU_HANDLER_KEY and whose name is the item's
+ * Name, letter case ignored; event handlers are the hooks with key 0. When
+ * an item is chosen, the run-time offers it in turn to the focus control's
+ * class, the front window's class and the application object's class, then
+ * raises the item's Action event, and stops at the first True:
+ *
+ *   int fileQuit(Object* window);                  (an item outside arrays)
+ *   int recentFile(Object* window, int32_t index); (a member of a menu array)
+ *
+ * In a window text: "menu FileQuit fileQuit" inside a class block. */
+#define QUIL_MENU_HANDLER_KEY 0x554E454D
+
 /* Binds a declaration to a routine of an external DLL, loaded when the image
  * is linked:
  *

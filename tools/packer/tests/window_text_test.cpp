@@ -54,7 +54,7 @@ TEST(WindowText, RefusesMalformedTextNamingTheLine) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"widget X : Window\n", "w.qui:1: expected \"class\" or \"window\""},
+      {"widget X : Window\n", "w.qui:1: expected \"class\", \"window\" or \"menubar\""},
       {"window X : Window\n  Title\nend\n", "w.qui:2: expected \"PROPERTY = VALUE\""},
       {"window X : Window\n  Title = \"open\nend\n",
        "w.qui:2: a quoted value has no closing quote"},

@@ -393,7 +393,9 @@ TEST_F(ObjectModel, BuiltInRegistryHasTheTableWithAlternateNames) {
       {"OutOfBoundsException", "RuntimeException", 24, "java/lang/IndexOutOfBoundsException"},
       {"Date", "", 52, "java/util/Date"},
       {"Listbox", "RectControl", 544, ""},
-      {"QuitMenuItem", "MenuItem", 72, ""},
+      // MenuItem and its subclasses carry Tag and the help texts after the
+      // fixed fields.
+      {"QuitMenuItem", "MenuItem", 84, ""},
       {"TextInputStream", "", 1060, ""},
   };
   for (const Case& c : cases) {
