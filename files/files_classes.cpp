@@ -17,7 +17,7 @@ void __cdecl byteFieldSetter(Object* o, int32_t offset, int32_t value) {
   reinterpret_cast<uint8_t*>(o)[offset] = value != 0;
 }
 
-// Members whose file formats belong to other subsystems (pictures, sounds,
+// Members whose file formats belong to subsystems not built yet (sounds,
 // movies, styled text): they exist and fail cleanly, with nil or nothing.
 Object* __cdecl noObject(Object*) { return nullptr; }
 void __cdecl doNothing(Object*) {}
@@ -67,7 +67,7 @@ const MethodRow kFolderItemMethods[] = {
     {"CreateTextFile", F(FolderItemCreateTextFile)},
     {"OpenAsBinaryFile", F(FolderItemOpenBinaryFile)},
     {"CreateBinaryFile", F(FolderItemCreateBinaryFile)},
-    {"OpenAsPicture", F(noObject)},
+    {"OpenAsPicture", F(FolderItemOpenImage)},
     {"OpenAsSound", F(noObject)},
     {"OpenAsMovie", F(noObject)},
     {"Delete", F(FolderItemDelete)},
@@ -75,7 +75,7 @@ const MethodRow kFolderItemMethods[] = {
     {"Launch", F(FolderItemLaunch)},
     {"CopyFileTo", F(FolderItemCopyFileTo)},
     {"MoveFileTo", F(FolderItemMoveFileTo)},
-    {"SaveAsPicture", F(doNothing)},
+    {"SaveAsPicture", F(FolderItemSaveAsPicture)},
     {"OpenStyledEditField", F(doNothing)},
     {"SaveStyledEditField", F(doNothing)},
 };

@@ -10,7 +10,9 @@
 #include "comm/comm_classes.h"
 #include "command_line.h"
 #include "files/files.h"
+#include "files/picture_files.h"
 #include "graphics/graphics_classes.h"
+#include "graphics/picture_object.h"
 #include "image_loader.h"
 #include "project_items.h"
 #include "runtime/core/application_state.h"
@@ -72,6 +74,7 @@ void __cdecl RuntimeInit(const void* description) {
   OleInitialize(nullptr);
   registerLanguageClasses();
   installFilesClasses();
+  setPictureFileFormats({&newPictureFromBmpFile, &savePictureAsBmp});
   installCommClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
