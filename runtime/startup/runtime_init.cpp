@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "database/classes/database_classes.h"
 #include "files/files.h"
 #include "image_loader.h"
 #include "project_items.h"
@@ -68,6 +69,7 @@ void __cdecl RuntimeInit(const void* description) {
   OleInitialize(nullptr);
   registerLanguageClasses();
   installFilesClasses();
+  installDatabaseClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
