@@ -1,7 +1,9 @@
 /* The sample application: an application class whose start-up handlers
  * note what the run-time fires (into trace.log), and a window built from the
  * description in hello.qui. A click on the window traces where it landed;
- * any key closes it, and with its last window closed the application ends. */
+ * any key closes it, and with its last window closed the application ends.
+ * Each start is also stored in a database beside the program (visits.qdb),
+ * and the starts stored so far are listed into the trace. */
 #include <stdarg.h>
 
 #include "quil.h"
@@ -25,8 +27,74 @@ static void trace(const char* format, ...) {
   QUILUnlockString(s);
 }
 
-void helloOpen(Object* app) { (void)app; trace("Open"); }
-void helloNewDocument(Object* app) { (void)app; trace("NewDocument"); }
+static String* sql(const char* format, ...) {
+  char text[200];
+  va_list args;
+  String* s;
+  va_start(args, format);
+  s = QUILBuildString(text, hello_wvsprintf(text, format, args));
+  va_end(args);
+  return s;
+}
+
+static void run(Object* db, String* statement) {
+  databaseSQLExecute(db, statement);
+  QUILUnlockString(statement);
+}
+
+/* Stores this start and lists every start stored so far. */
+static void noteVisit(void) {
+  String* name = sql("visits.qdb");
+  Object* file = RuntimeGetFolderItem(name);
+  Object* db = openQUILDatabase(file);
+  Object* cursor;
+  String* query;
+  QUILUnlockString(name);
+  if (!db) {
+    db = newQUILDatabase(file);
+    run(db,
+        sql("CREATE TABLE visits (number INTEGER NOT NULL, ticks INTEGER, PRIMARY KEY (number))"));
+  }
+  RuntimeUnlockObject(file);
+  if (!db) return;
+  query = sql("SELECT number, ticks FROM visits ORDER BY number");
+  cursor = databaseSQLSelect(db, query);
+  {
+    int count = 0;
+    while (!cursorEOFGetter(cursor)) {
+      ++count;
+      cursorMoveNext(cursor);
+    }
+    RuntimeUnlockObject(cursor);
+    run(db, sql("INSERT INTO visits (number, ticks) VALUES (%d, %d)", count + 1, RuntimeTicks()));
+  }
+  databaseCommit(db);
+  cursor = databaseSQLSelect(db, query);
+  while (!cursorEOFGetter(cursor)) {
+    Object* number = cursorGetFieldByIndex(cursor, 1);
+    Object* ticks = cursorGetFieldByIndex(cursor, 2);
+    trace("visit %d at tick %d", cursorFieldIntegerValueGetter(number),
+          cursorFieldIntegerValueGetter(ticks));
+    RuntimeUnlockObject(number);
+    RuntimeUnlockObject(ticks);
+    cursorMoveNext(cursor);
+  }
+  RuntimeUnlockObject(cursor);
+  QUILUnlockString(query);
+  if (databaseErrorGetter(db)) trace("database error %d", databaseErrorCodeGetter(db));
+  databaseClose(db);
+  RuntimeUnlockObject(db);
+}
+
+void helloOpen(Object* app) {
+  (void)app;
+  trace("Open");
+  noteVisit();
+}
+void helloNewDocument(Object* app) {
+  (void)app;
+  trace("NewDocument");
+}
 
 void helloWindowOpen(Object* window) {
   trace("window opened: %d x %d", windowPosGetter(window, 2), windowPosGetter(window, 3));
@@ -41,7 +109,10 @@ int helloWindowKeyDown(Object* window, String* key) {
   RuntimeCloseWindow(window);
   return 1;
 }
-void helloWindowClose(Object* window) { (void)window; trace("window closed"); }
+void helloWindowClose(Object* window) {
+  (void)window;
+  trace("window closed");
+}
 
 void QuilMain(void) {
   Object* window;
