@@ -44,8 +44,16 @@ Object* builtInDatabase(Object* file, bool create) {
   return wrapDatabase(engine, &db::builtInEngineOperations());
 }
 
+// The cursor table a plug-in registered last: the cursors its engine's
+// operations hand out use it (an engine table names no cursor table).
+const db::CursorOperations* gPluginCursorTable = nullptr;
+
 Object* cursorOf(DatabaseObject* d, void* cursor) {
-  return wrapCursor(cursor, &db::builtInCursorOperations(), &d->header);
+  const db::CursorOperations* table = d->ops == &db::builtInEngineOperations()
+                                          ? &db::builtInCursorOperations()
+                                          : gPluginCursorTable;
+  if (!table) return nullptr;
+  return wrapCursor(cursor, table, &d->header);
 }
 
 }  // namespace
@@ -69,7 +77,9 @@ void __cdecl PluginRegisterDBEngine(void* definition) {
 }
 
 void __cdecl PluginRegisterDBCursor(void* definition) {
-  if (definition) static_cast<db::CursorOperations*>(definition)->flags = kRuntimeFlag;
+  if (!definition) return;
+  static_cast<db::CursorOperations*>(definition)->flags = kRuntimeFlag;
+  gPluginCursorTable = static_cast<const db::CursorOperations*>(definition);
 }
 
 void __cdecl QUILDatabaseSetError(Object* database, int32_t code, String* message) {

@@ -46,5 +46,26 @@ TEST(DatabaseApp, CreatesFillsAndReopensADatabase) {
   EXPECT_EQ(readText(folder + "\\trace.log"), withName("Ann") + "0\rend\r");
 }
 
+// An engine that takes only SQL: cursor updates reach it as UPDATE
+// statements with bracketed names and quoted values, grouped by table and
+// condition; a row its cursor cannot identify is refused with an error
+// instead of updating every row; commit and rollback go as statements.
+TEST(DatabaseApp, SqlOnlyEngineGetsGeneratedStatements) {
+  const std::string folder = freshRunFolder("DatabasePlugin");
+  copyInto(e2ePath("database_plugin_app.exe"), folder);
+  const ProgramRun run = runProgram("\"" + folder + "\\database_plugin_app.exe\"", folder);
+  ASSERT_TRUE(run.exited);
+  EXPECT_TRUE(run.boxes.empty()) << run.boxes[0].text;
+  EXPECT_EQ(readText(folder + "\\trace.log"),
+            "SELECT * FROM [my table]\r"
+            "UPDATE [my table] SET [first name] = 'O''Hara', [note] = '0.1' WHERE [id] = '7'\r"
+            "\r"  // no error
+            "cursor closed\r"
+            "SELECT * FROM [my table]\r"
+            "The row cannot be identified for an update\r"
+            "cursor closed\r"
+            "commit\rrollback\rengine closed\r");
+}
+
 }  // namespace
 }  // namespace quil::testing
