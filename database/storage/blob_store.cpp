@@ -1,27 +1,16 @@
-// BLOBs: rows of "sys$blob", keyed by identifier, each holding a piece kind
-// and bytes in column 1 (binary). A BLOB of up to 4000 bytes is one data
-// piece. A longer one is cut into data pieces of 4000 bytes listed by
-// directory pieces of (identifier, length) pairs; a directory that reaches
-// 500 pairs is stored and the next one starts with (its identifier, 0). The
-// last directory's identifier names the BLOB.
+// Storing, loading and deleting BLOBs as pieces in "sys$blob" (the rows are
+// described in blob_format.h). A directory that reaches 500 pairs is stored
+// and the next one starts with (its identifier, 0).
 #include <algorithm>
 #include <cstring>
 
+#include "blob_format.h"
 #include "database_file.h"
-#include "record_format.h"
 #include "tree_cursor.h"
 #include "tree_writer.h"
 
 namespace quil::db {
 namespace {
-
-constexpr uint32_t kPieceSize = 4000;
-constexpr uint32_t kDirectoryPairs = 500;
-constexpr uint8_t kPieceColumn = 1;
-constexpr uint32_t kDataPiece = 0;
-constexpr uint32_t kDirectoryPiece = 1;
-// Directories nest one per 500 pairs; no file holds more than this.
-constexpr size_t kMaxNesting = 4096;
 
 Key blobKey(uint32_t identifier) {
   Key key(4);
@@ -29,23 +18,27 @@ Key blobKey(uint32_t identifier) {
   return key;
 }
 
-// Reads the piece `identifier` through `cursor`: its kind and bytes.
+// Reads the piece `identifier` through `cursor`: its kind and bytes. The
+// pieces of a BLOB are stored one after another, so the piece sought is
+// often the record after the cursor's, which is reached for less than a
+// search from the root.
 StorageError readPiece(TreeCursor& cursor, uint32_t identifier, uint32_t* kind,
                        const uint8_t** data, uint32_t* length) {
-  bool found, exact;
-  StorageError e = cursor.seek(blobKey(identifier), &found, &exact);
-  if (e != StorageError::kNone) return e;
-  if (!exact) return StorageError::kNoSuchBlob;
-  uint32_t recordLength;
-  const uint8_t* record = cursor.currentRecord(&recordLength);
-  ColumnValue value;
-  if (!readColumn(record, recordLength, kPieceColumn, &value) || value.type != kBinaryValue ||
-      value.length < 4)
-    return StorageError::kDamaged;
-  *kind = readBE32(value.data);
-  *data = value.data + 4;
-  *length = value.length - 4;
-  return StorageError::kNone;
+  const uint8_t* record = cursor.currentRecord();
+  bool found = false, exact = false;
+  if (record && readBE32(record + kLeafIdentifier) < identifier) {
+    const StorageError e = cursor.next(&found);
+    if (e != StorageError::kNone) return e;
+    record = found ? cursor.currentRecord() : nullptr;
+    exact = record && readBE32(record + kLeafIdentifier) == identifier;
+  }
+  if (!exact) {
+    const StorageError e = cursor.seek(blobKey(identifier), &found, &exact);
+    if (e != StorageError::kNone) return e;
+    if (!exact) return StorageError::kNoSuchBlob;
+    record = cursor.currentRecord();
+  }
+  return readBlobPiece(record, kind, data, length) ? StorageError::kNone : StorageError::kDamaged;
 }
 
 // Visits every piece of a BLOB in order, directories before what they list.
@@ -76,7 +69,7 @@ StorageError walkBlob(TreeCursor& cursor, uint32_t identifier, uint64_t sizeLimi
     }
     if (kind != kDirectoryPiece || length % 8 != 0 || (listed && expectedLength != 0))
       return StorageError::kDamaged;
-    if (std::find(seen.begin(), seen.end(), id) != seen.end() || open.size() >= kMaxNesting)
+    if (std::find(seen.begin(), seen.end(), id) != seen.end() || open.size() >= kMaxBlobNesting)
       return StorageError::kDamaged;
     seen.push_back(id);
     Directory directory;
@@ -123,7 +116,7 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
     writeBE32(value.data(), kind);
     if (length) std::memcpy(value.data() + 4, data, length);
     RecordBuilder builder(*id);
-    builder.addBinary(kPieceColumn, value.data(), uint32_t(value.size()));
+    builder.addBinary(kBlobPieceColumn, value.data(), uint32_t(value.size()));
     const std::vector<uint8_t>& record = builder.finish(transaction_);
     TreeWriter writer(*this, *tree, rule);
     s = writer.insert(record.data(), uint32_t(record.size()));
@@ -131,7 +124,7 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
     return s;
   };
 
-  if (size <= kPieceSize) {
+  if (size <= kBlobPieceSize) {
     e = storePiece(kDataPiece, bytes, uint32_t(size), identifier);
   } else {
     std::vector<uint8_t> directory;
@@ -141,13 +134,13 @@ StorageError DatabaseFile::storeBlob(const uint8_t* bytes, size_t size, uint32_t
       writeBE32(pair + 4, length);
       directory.insert(directory.end(), pair, pair + 8);
     };
-    for (size_t at = 0; at < size && e == StorageError::kNone; at += kPieceSize) {
-      const uint32_t length = uint32_t(std::min<size_t>(kPieceSize, size - at));
+    for (size_t at = 0; at < size && e == StorageError::kNone; at += kBlobPieceSize) {
+      const uint32_t length = uint32_t(std::min<size_t>(kBlobPieceSize, size - at));
       uint32_t id;
       e = storePiece(kDataPiece, bytes + at, length, &id);
       if (e != StorageError::kNone) break;
       addPair(id, length);
-      if (directory.size() == kDirectoryPairs * 8) {
+      if (directory.size() == kBlobDirectoryPairs * 8) {
         e = storePiece(kDirectoryPiece, directory.data(), uint32_t(directory.size()), &id);
         directory.clear();
         addPair(id, 0);

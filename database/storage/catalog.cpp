@@ -64,6 +64,7 @@ StorageError DatabaseFile::refreshTree(Tree& tree) {
   if (e == StorageError::kNoSuchTree) tree.gone = true;
   if (e != StorageError::kNone) return e;
   tree.root = readBE32(page.bytes() + offset + kCatalogRoot);
+  tree.levelTags.clear();
   tree.checkedAt = rollbacks_;
   return StorageError::kNone;
 }
@@ -90,6 +91,7 @@ StorageError DatabaseFile::findTree(const std::string& name, Tree** out) {
 StorageError DatabaseFile::setRoot(Tree& tree, uint32_t root, const PageRef& catalogPage,
                                    uint32_t catalogOffset) {
   tree.root = root;
+  tree.levelTags.clear();
   if (tree.isCatalog()) {
     catalogRoot_ = root;
     return StorageError::kNone;

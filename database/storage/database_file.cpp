@@ -164,13 +164,15 @@ StorageError DatabaseFile::getPage(uint32_t number, PageRef* out) {
   StorageError e = StorageError::kNone;
   if (!file_->readAt(pageOffset(number), page->bytes, kPageSize))
     e = StorageError::kReadFailed;
-  else if (!pageIsWellFormed(page->bytes))
+  else if (!pageIsWellFormed(page->bytes, &page->recordOffsets))
     e = StorageError::kDamaged;
   if (e != StorageError::kNone) {
     cache_.drop(page);
     cache_.unpin(page);
     return e;
   }
+  page->recordOffsetsValid = true;
+  page->orderedUnder = cache_.orderWhenDropped(number);
   cache_.trim();
   *out = PageRef(&cache_, page);
   return StorageError::kNone;

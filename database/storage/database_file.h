@@ -58,7 +58,9 @@ class DatabaseFile {
 
   // Trees: a new empty table tree entered in the catalog under `name`, and a
   // cursor over a tree's records (restricted to keys that begin with
-  // `prefixKey` when it is not empty), keyed by `keyColumns`.
+  // `prefixKey` when it is not empty), keyed by `keyColumns`. The key columns
+  // must be those the tree's records were inserted under: records found out
+  // of order under them are reported as damage (kDamaged).
   StorageError createTree(const std::string& name);
   StorageError openTree(const std::string& name, const Key& prefixKey,
                         const std::vector<uint8_t>& keyColumns, std::unique_ptr<TreeCursor>* out);

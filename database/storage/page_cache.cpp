@@ -22,6 +22,7 @@ PageCache::~PageCache() {
     }
   }
   for (uint8_t* b : spare_) delete[] b;
+  for (CachedPage* entry : spareEntries_) delete entry;
 }
 
 CachedPage* PageCache::find(uint32_t number) const {
@@ -32,7 +33,13 @@ CachedPage* PageCache::find(uint32_t number) const {
 
 CachedPage* PageCache::add(uint32_t number) {
   if (count_ >= buckets_.size()) grow();
-  auto* page = new CachedPage;
+  CachedPage* page;
+  if (spareEntries_.empty()) {
+    page = new CachedPage;
+  } else {
+    page = spareEntries_.back();
+    spareEntries_.pop_back();
+  }
   page->bytes = takeBuffer();
   page->number = number;
   page->pins = 1;
@@ -73,10 +80,22 @@ void PageCache::unlinkHash(CachedPage* page) {
 void PageCache::destroy(CachedPage* page) {
   giveBuffer(page->bytes);
   if (page->committed) giveBuffer(page->committed);
-  delete page;
+  if (spareEntries_.size() >= 64) {
+    delete page;
+    return;
+  }
+  // A fresh entry that keeps the room its vectors had.
+  CachedPage fresh;
+  fresh.recordOffsets.swap(page->recordOffsets);
+  fresh.checkedLow.swap(page->checkedLow);
+  fresh.checkedHigh.swap(page->checkedHigh);
+  fresh.recordOffsets.clear();
+  *page = std::move(fresh);
+  spareEntries_.push_back(page);
 }
 
 void PageCache::drop(CachedPage* page) {
+  if (page->number < droppedOrder_.size()) droppedOrder_[page->number] = 0;
   if (page->inLru) lruRemove(page);
   unlinkHash(page);
   if (page->pins > 0)
@@ -115,6 +134,11 @@ void PageCache::setClean(CachedPage* page) {
 void PageCache::trim() {
   while (count_ > limit_ && lruOldest_) {
     CachedPage* victim = lruOldest_;
+    if (victim->orderedUnder != 0 || victim->number < droppedOrder_.size()) {
+      if (victim->number >= droppedOrder_.size())
+        droppedOrder_.resize(size_t(victim->number) + 1, 0);
+      droppedOrder_[victim->number] = victim->orderedUnder;
+    }
     lruRemove(victim);
     unlinkHash(victim);
     destroy(victim);

@@ -14,6 +14,9 @@
 
 namespace quil::db {
 
+// CachedPage::orderedUnder of an interior page whose separators are in order.
+constexpr uint64_t kInteriorOrder = ~uint64_t(0);
+
 struct CachedPage {
   uint8_t* bytes = nullptr;      // kPageSize bytes
   uint8_t* committed = nullptr;  // the committed contents while the page is dirty and in the file
@@ -25,6 +28,16 @@ struct CachedPage {
   // records move.
   std::vector<uint16_t> recordOffsets;
   bool recordOffsetsValid = false;
+  // The key rule (KeyRule::identity) under which the records were found in
+  // order, kInteriorOrder for an interior page whose separators were; 0 when
+  // not known. And for a leaf, the separators its keys were last found
+  // between under the rule `boundsUnder` names (an empty `checkedHigh` with
+  // `checkedHighOpen` for none). Both are dropped whenever records move; an
+  // insertion at the place a search under that rule found keeps them.
+  uint64_t orderedUnder = 0;
+  uint64_t boundsUnder = 0;
+  std::vector<uint8_t> checkedLow, checkedHigh;
+  bool checkedHighOpen = false;
 
   CachedPage* hashNext = nullptr;
   CachedPage* lruOlder = nullptr;
@@ -33,7 +46,11 @@ struct CachedPage {
 
   uint32_t used() const { return readBE16(bytes + kPageUsed); }
   uint32_t kind() const { return readBE32(bytes + kPageKind); }
-  void recordsMoved() { recordOffsetsValid = false; }
+  void recordsMoved() {
+    recordOffsetsValid = false;
+    forgetKeyChecks();
+  }
+  void forgetKeyChecks() { orderedUnder = boundsUnder = 0; }
   // Keeps the offsets in step with a record of `length` bytes put in at
   // `position` (the records from there on move up).
   void recordInserted(uint32_t position, uint32_t length) {
@@ -68,6 +85,15 @@ class PageCache {
   // Drops the oldest clean unpinned pages while more than the limit are cached.
   void trim();
 
+  // What a clean page dropped from the cache was found in order under
+  // (CachedPage::orderedUnder), for when it is read back: it is then as it
+  // was, since clean pages are as in the file and only this cache writes it.
+  // Forgotten when a page is dropped for another reason (a failed read, a
+  // page made in a transaction rolled back).
+  uint64_t orderWhenDropped(uint32_t number) const {
+    return number < droppedOrder_.size() ? droppedOrder_[number] : 0;
+  }
+
   // A spare page buffer for committed copies, and its return.
   uint8_t* takeBuffer();
   void giveBuffer(uint8_t* buffer);
@@ -91,6 +117,8 @@ class PageCache {
   CachedPage* lruOldest_ = nullptr;
   CachedPage* lruNewest_ = nullptr;
   std::vector<uint8_t*> spare_;
+  std::vector<uint64_t> droppedOrder_;     // by page number
+  std::vector<CachedPage*> spareEntries_;  // kept for reuse with their vectors' room
 };
 
 // A pin on a cached page; releasing it (or destroying it) unpins the page.

@@ -22,7 +22,7 @@ bool recordIsWellFormed(uint32_t kind, const uint8_t* record, uint32_t length) {
   }
 }
 
-bool pageIsWellFormed(const uint8_t* page) {
+bool pageIsWellFormed(const uint8_t* page, std::vector<uint16_t>* recordOffsets) {
   const uint32_t kind = readBE32(page + kPageKind);
   if (kind != kTableLeaf && kind != kCatalogLeaf && kind != kInteriorNode) return false;
   const uint32_t used = readBE16(page + kPageUsed);
@@ -34,6 +34,7 @@ bool pageIsWellFormed(const uint8_t* page) {
     const uint32_t length = readBE16(page + at + kRecordLength);
     if (length < kRecordHeaderSize || length > end - at) return false;
     if (!recordIsWellFormed(kind, page + at, length)) return false;
+    if (recordOffsets) recordOffsets->push_back(uint16_t(at));
     at += length;
   }
   return true;

@@ -48,6 +48,8 @@ const char* storageErrorMessage(StorageError error) {
       return "the cursor has no current record";
     case StorageError::kUnusable:
       return "an earlier failure left the database needing recovery; reopen it";
+    case StorageError::kDuplicateKey:
+      return "a record with that identifier is already in the tree";
   }
   return "unknown error";
 }

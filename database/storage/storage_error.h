@@ -29,6 +29,7 @@ enum class StorageError : uint8_t {
   kIdentifiersExhausted,  // the record identifier counter reached its end
   kNoCurrentRecord,       // a cursor operation that needs a current record
   kUnusable,              // an earlier failure left the file needing recovery: reopen it
+  kDuplicateKey,          // the key is taken in a tree whose keys are unique (no key columns)
 };
 
 // A short English sentence describing `error`.

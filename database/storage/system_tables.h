@@ -3,7 +3,11 @@
 // columns each is ordered by.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
+
+#include "database_file.h"
 
 namespace quil::db {
 
@@ -24,5 +28,16 @@ constexpr uint8_t kFieldsKeyPosition =
     5;  // smallint: position in the primary key from 1; absent outside it
 constexpr uint8_t kFieldsLength = 6;  // integer: never written
 inline const std::vector<uint8_t> kFieldsKeyColumns = {kFieldsTable, kFieldsName};
+
+// Key columns by tree name.
+using TreeKeyColumns = std::map<std::string, std::vector<uint8_t>>;
+
+// The key columns of the trees the system tables describe: the system trees
+// themselves ("sys$blob" by identifier) and every user table's tree, named
+// by the table identifier in decimal and keyed by the columns whose key
+// position is set, in that order (by identifier when there are none). A key
+// column numbered above 255 or key positions other than 1, 2, ... give
+// kDamaged: no record could be ordered by them.
+StorageError readTreeKeyColumns(DatabaseFile& db, TreeKeyColumns* out);
 
 }  // namespace quil::db

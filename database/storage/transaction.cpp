@@ -136,6 +136,7 @@ void DatabaseFile::forgetTransaction() {
   dirty_.clear();
   pageCount_ = committedPageCount_;
   catalogRoot_ = catalog_.root = readBE32(committedHeader_ + kHeaderCatalogRoot);
+  catalog_.levelTags.clear();
   chainHead_ = kNoPage;
   ++transaction_;
   inTransaction_ = false;

@@ -43,8 +43,21 @@ void TreeCursor::detach() {
 }
 
 StorageError TreeCursor::positionAt(const Key& key) {
-  leafSteps_ = 0;
-  return descend(*db_, *tree_, rule_, key, &path_, scratch_);
+  leavesEntered_.clear();
+  return descend(*db_, *tree_, rule_, key, &path_, keys_);
+}
+
+// Where keys are unique, the separators a scan passes bound each leaf above
+// the one before (tree_check.h), so no leaf with records can come twice.
+// Where keys may repeat, a leaf of equal keys fits between equal separators
+// anywhere: the leaves entered are noted.
+StorageError TreeCursor::enterNextLeaf(bool* moved) {
+  const bool note = !rule_.keysUnique();
+  if (note && leavesEntered_.empty()) leavesEntered_.insert(path_.back().page.number());
+  const StorageError e = nextLeaf(*db_, *tree_, rule_, &path_, moved, keys_);
+  if (e != StorageError::kNone || !*moved || !note) return e;
+  return leavesEntered_.insert(path_.back().page.number()) ? StorageError::kNone
+                                                           : StorageError::kDamaged;
 }
 
 StorageError TreeCursor::settle(bool* found) {
@@ -52,9 +65,8 @@ StorageError TreeCursor::settle(bool* found) {
   for (;;) {
     CachedPage* leaf = path_.back().page.page();
     if (leafOffset() >= kPageHeaderSize + leaf->used()) {
-      if (++leafSteps_ > db_->pageCount()) return StorageError::kDamaged;
       bool moved;
-      const StorageError e = nextLeaf(*db_, *tree_, &path_, &moved);
+      const StorageError e = enterNextLeaf(&moved);
       if (e != StorageError::kNone) return e;
       if (!moved) {
         state_ = State::kAtEnd;
@@ -64,9 +76,9 @@ StorageError TreeCursor::settle(bool* found) {
     }
     const uint8_t* record = leaf->bytes + leafOffset();
     if (!prefix_.empty()) {
-      const StorageError e = rule_.leafKey(record, scratch_);
+      const StorageError e = rule_.leafKey(record, keys_.key);
       if (e != StorageError::kNone) return e;
-      if (!keyStartsWith(scratch_.data(), scratch_.size(), prefix_.data(), prefix_.size())) {
+      if (!keyStartsWith(keys_.key.data(), keys_.key.size(), prefix_.data(), prefix_.size())) {
         path_.clear();
         state_ = State::kAtEnd;
         return StorageError::kNone;
@@ -96,17 +108,16 @@ StorageError TreeCursor::findAgain(bool* onSaved) {
   for (;;) {
     CachedPage* leaf = path_.back().page.page();
     if (leafOffset() >= kPageHeaderSize + leaf->used()) {
-      if (++leafSteps_ > db_->pageCount()) return StorageError::kDamaged;
       bool moved;
-      e = nextLeaf(*db_, *tree_, &path_, &moved);
+      e = enterNextLeaf(&moved);
       if (e != StorageError::kNone) return e;
       if (!moved) return StorageError::kNone;
       continue;
     }
     const uint8_t* record = leaf->bytes + leafOffset();
-    e = rule_.leafKey(record, scratch_);
+    e = rule_.leafKey(record, keys_.key);
     if (e != StorageError::kNone) return e;
-    if (compareKeys(scratch_.data(), scratch_.size(), savedKey_.data(), savedKey_.size()) != 0)
+    if (compareKeys(keys_.key.data(), keys_.key.size(), savedKey_.data(), savedKey_.size()) != 0)
       return StorageError::kNone;
     if (readBE32(record + kLeafIdentifier) == savedIdentifier_ && recordIsLive(record)) {
       *onSaved = true;
@@ -124,8 +135,9 @@ StorageError TreeCursor::next(bool* found) {
     case State::kAtEnd:
       return StorageError::kNone;
     case State::kBeforeFirst:
-      leafSteps_ = 0;
-      e = prefix_.empty() ? descendLeftmost(*db_, *tree_, &path_) : positionAt(prefix_);
+      leavesEntered_.clear();
+      e = prefix_.empty() ? descendLeftmost(*db_, *tree_, rule_, &path_, keys_)
+                          : positionAt(prefix_);
       break;
     case State::kOnRecord:
       return advance(found);
@@ -165,9 +177,9 @@ StorageError TreeCursor::seek(const Key& key, bool* found, bool* exact) {
     return e;
   }
   if (*found) {
-    e = rule_.leafKey(path_.back().page.bytes() + leafOffset(), scratch_);
+    e = rule_.leafKey(path_.back().page.bytes() + leafOffset(), keys_.key);
     if (e != StorageError::kNone) return e;
-    *exact = compareKeys(scratch_.data(), scratch_.size(), key.data(), key.size()) == 0;
+    *exact = compareKeys(keys_.key.data(), keys_.key.size(), key.data(), key.size()) == 0;
   }
   return StorageError::kNone;
 }
@@ -186,6 +198,13 @@ const uint8_t* TreeCursor::currentRecord(uint32_t* length) {
   const uint8_t* record = path_.back().page.bytes() + leafOffset();
   if (length) *length = recordLength(record);
   return record;
+}
+
+bool TreeCursor::currentPlace(uint32_t* page, uint32_t* offset) const {
+  if (state_ != State::kOnRecord) return false;
+  *page = path_.back().page.number();
+  *offset = path_.back().offset;
+  return true;
 }
 
 StorageError TreeCursor::currentKey(Key* out) {

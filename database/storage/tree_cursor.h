@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "page_set.h"
 #include "tree_search.h"
 
 namespace quil::db {
@@ -32,6 +33,9 @@ class TreeCursor {
   // stay valid until the cursor moves or a tree changes.
   const uint8_t* currentRecord(uint32_t* length = nullptr);
   StorageError currentKey(Key* out);
+  // Where the current record is stored (page number and offset), as long as
+  // the cursor stays on it; false when there is no current record.
+  bool currentPlace(uint32_t* page, uint32_t* offset) const;
 
   // Inserts a record where its key belongs; the current record stays current.
   StorageError insertRecord(const uint8_t* record, uint32_t length);
@@ -61,6 +65,9 @@ class TreeCursor {
   StorageError advance(bool* found);
   StorageError findAgain(bool* onSaved);
   StorageError positionAt(const Key& key);
+  // Moves the path on to the next leaf, refusing a leaf entered before since
+  // the last positioning (a damaged file reaching one page twice).
+  StorageError enterNextLeaf(bool* moved);
   uint32_t& leafOffset() { return path_.back().offset; }
 
   DatabaseFile* db_;
@@ -76,9 +83,8 @@ class TreeCursor {
   Path seekPath_;
   Key seekKey_;
   uint64_t seekVersion_ = 0;
-  Key scratch_;
-  uint32_t leafSteps_ =
-      0;  // leaves entered since the last positioning: a bound against looping files
+  SearchKeys keys_;
+  PageSet leavesEntered_;  // since the last positioning, where keys may repeat
 };
 
 }  // namespace quil::db

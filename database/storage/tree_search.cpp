@@ -1,13 +1,14 @@
 #include "tree_search.h"
 
 #include "record_format.h"
+#include "tree_check.h"
 
 namespace quil::db {
 
 const std::vector<uint16_t>& recordOffsets(CachedPage* page) {
   if (!page->recordOffsetsValid) {
-    page->recordOffsets.clear();
     const uint32_t end = kPageHeaderSize + page->used();
+    page->recordOffsets.clear();
     for (uint32_t at = kPageHeaderSize; at < end; at += recordLength(page->bytes + at))
       page->recordOffsets.push_back(uint16_t(at));
     page->recordOffsetsValid = true;
@@ -45,63 +46,77 @@ StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, K
 namespace {
 
 // Follows first entries down from `number` until a leaf, appending to `path`.
-StorageError leftmostFrom(DatabaseFile& db, const Tree& tree, uint32_t number, Path* path) {
-  while (path->size() < kMaxTreeDepth) {
+StorageError leftmostFrom(DatabaseFile& db, const Tree& tree, const KeyRule& rule, uint32_t number,
+                          Path* path, SearchKeys& keys) {
+  KeyBounds bounds = boundsBelow(*path);
+  for (;;) {
     PageRef page;
-    const StorageError e = db.getPage(number, &page);
+    StorageError e = db.getPage(number, &page);
+    if (e == StorageError::kNone)
+      e = checkPathPage(tree, rule, path->size(), page.page(), bounds, keys);
     if (e != StorageError::kNone) return e;
-    const uint32_t kind = page.page()->kind();
-    if (kind == kInteriorNode) {
-      if (page.page()->used() == 0) return StorageError::kDamaged;
+    const bool interior = page.page()->kind() == kInteriorNode;
+    if (interior) {
+      narrowBounds(&bounds, page.page(), kPageHeaderSize);
       number = readBE32(page.bytes() + kPageHeaderSize + kInteriorChild);
-      path->push_back({std::move(page), kPageHeaderSize});
-    } else if (kind == tree.leafKind) {
-      path->push_back({std::move(page), kPageHeaderSize});
-      return StorageError::kNone;
-    } else {
-      return StorageError::kDamaged;
     }
+    path->push_back({std::move(page), kPageHeaderSize});
+    if (!interior) return StorageError::kNone;
   }
-  return StorageError::kDamaged;
 }
 
 }  // namespace
 
-StorageError descend(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Key& key,
-                     Path* path, Key& scratch) {
+StorageError descend(DatabaseFile& db, Tree& tree, const KeyRule& rule, const Key& key, Path* path,
+                     SearchKeys& keys) {
   path->clear();
+  StorageError e = readLevelTags(db, tree);
+  if (e != StorageError::kNone) return e;
+  KeyBounds bounds;
   uint32_t number = tree.root;
-  while (path->size() < kMaxTreeDepth) {
+  for (;;) {
     PageRef page;
-    StorageError e = db.getPage(number, &page);
+    e = db.getPage(number, &page);
     if (e != StorageError::kNone) return e;
     CachedPage* p = page.page();
-    const uint32_t kind = p->kind();
-    if (kind != kInteriorNode && kind != tree.leafKind) return StorageError::kDamaged;
-    size_t index;
-    e = lowerBound(p, rule, key, scratch, &index);
-    if (e != StorageError::kNone) return e;
     const std::vector<uint16_t>& offsets = recordOffsets(p);
-    if (kind == kInteriorNode) {
-      if (offsets.empty()) return StorageError::kDamaged;
+    e = checkPathPage(tree, rule, path->size(), p, bounds, keys);
+    if (e != StorageError::kNone) return e;
+    size_t index;
+    e = lowerBound(p, rule, key, keys.key, &index);
+    if (e != StorageError::kNone) return e;
+    if (p->kind() == kInteriorNode) {
       const uint32_t at = offsets[index > 0 ? index - 1 : 0];
+      narrowBounds(&bounds, p, at);
       number = readBE32(p->bytes + at + kInteriorChild);
       path->push_back({std::move(page), at});
-    } else {
-      const uint32_t at = index < offsets.size() ? offsets[index] : kPageHeaderSize + p->used();
-      path->push_back({std::move(page), at});
-      return StorageError::kNone;
+      continue;
     }
+    const uint32_t at = index < offsets.size() ? offsets[index] : kPageHeaderSize + p->used();
+    path->push_back({std::move(page), at});
+    if (index > 0 || offsets.empty()) return StorageError::kNone;
+    // At the start of a leaf an equal key means nothing before it can be
+    // sought, where keys are unique; otherwise the leaf before must hold
+    // only smaller keys.
+    if (rule.keysUnique()) {
+      e = rule.leafKey(p->bytes + at, keys.key);
+      if (e != StorageError::kNone) return e;
+      if (keys.key == key) return StorageError::kNone;
+    }
+    return checkLeafBefore(db, tree, rule, *path, key, keys);
   }
-  return StorageError::kDamaged;
 }
 
-StorageError descendLeftmost(DatabaseFile& db, const Tree& tree, Path* path) {
+StorageError descendLeftmost(DatabaseFile& db, Tree& tree, const KeyRule& rule, Path* path,
+                             SearchKeys& keys) {
   path->clear();
-  return leftmostFrom(db, tree, tree.root, path);
+  const StorageError e = readLevelTags(db, tree);
+  if (e != StorageError::kNone) return e;
+  return leftmostFrom(db, tree, rule, tree.root, path, keys);
 }
 
-StorageError nextLeaf(DatabaseFile& db, const Tree& tree, Path* path, bool* moved) {
+StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, Path* path,
+                      bool* moved, SearchKeys& keys) {
   *moved = false;
   while (path->size() > 1) {
     path->pop_back();
@@ -111,7 +126,7 @@ StorageError nextLeaf(DatabaseFile& db, const Tree& tree, Path* path, bool* move
     if (next < kPageHeaderSize + p->used()) {
       level.offset = next;
       const StorageError e =
-          leftmostFrom(db, tree, readBE32(p->bytes + next + kInteriorChild), path);
+          leftmostFrom(db, tree, rule, readBE32(p->bytes + next + kInteriorChild), path, keys);
       if (e != StorageError::kNone) return e;
       *moved = true;
       return StorageError::kNone;

@@ -27,6 +27,12 @@ struct PathLevel {
 };
 using Path = std::vector<PathLevel>;
 
+// Key buffers a search reuses, so that walking pages allocates nothing.
+struct SearchKeys {
+  Key key;
+  Key spare;
+};
+
 // The offsets of the records in a page, built when first asked for.
 const std::vector<uint16_t>& recordOffsets(CachedPage* page);
 
@@ -37,15 +43,18 @@ StorageError lowerBound(CachedPage* page, const KeyRule& rule, const Key& key, K
 
 // Descends from the tree's root to the leaf where `key` belongs; the path is
 // root first and ends with the leaf and the offset of its first record at or
-// after `key` (the end of its records when there is none).
-StorageError descend(DatabaseFile& db, const Tree& tree, const KeyRule& rule, const Key& key,
-                     Path* path, Key& scratch);
+// after `key` (the end of its records when there is none). Every page on the
+// way is checked (tree_check.h); a page that does not fit gives kDamaged.
+StorageError descend(DatabaseFile& db, Tree& tree, const KeyRule& rule, const Key& key, Path* path,
+                     SearchKeys& keys);
 
 // Descends from the tree's root along first entries to the leftmost leaf.
-StorageError descendLeftmost(DatabaseFile& db, const Tree& tree, Path* path);
+StorageError descendLeftmost(DatabaseFile& db, Tree& tree, const KeyRule& rule, Path* path,
+                             SearchKeys& keys);
 
 // Moves the path to the first record of the next leaf; `moved` false at the
 // end of the tree (the path is then empty).
-StorageError nextLeaf(DatabaseFile& db, const Tree& tree, Path* path, bool* moved);
+StorageError nextLeaf(DatabaseFile& db, const Tree& tree, const KeyRule& rule, Path* path,
+                      bool* moved, SearchKeys& keys);
 
 }  // namespace quil::db

@@ -4,6 +4,7 @@
 
 #include "page_check.h"
 #include "record_format.h"
+#include "tree_check.h"
 
 namespace quil::db {
 namespace {
@@ -65,12 +66,14 @@ StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Ke
       path_.push_back({it->page, it->offset});
   } else {
     Path down;
-    e = descend(db_, tree_, rule_, key, &down, scratch_);
+    e = descend(db_, tree_, rule_, key, &down, keys_);
     if (e != StorageError::kNone) return e;
     for (auto it = down.rbegin(); it != down.rend(); ++it)
       path_.push_back({std::move(it->page), it->offset});
   }
 
+  e = refuseTakenKey(key);
+  if (e != StorageError::kNone) return e;
   CachedPage* leaf = path_[0].page.page();
   uint32_t position = path_[0].offset;
   if (leaf->used() + length > kPageCapacity) {
@@ -81,7 +84,7 @@ StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Ke
     e = db_.markPageDirty(leaf);
     if (e != StorageError::kNone) return e;
     db_.detachCursors();
-    insertBytes(leaf, position, record, length);
+    insertIntoLeaf(leaf, position, record, length);
     return StorageError::kNone;
   }
   if (position == kPageHeaderSize + leaf->used()) {
@@ -103,6 +106,40 @@ StorageError TreeWriter::insert(const uint8_t* record, uint32_t length, const Ke
   return place(0, position, record, length);
 }
 
+// Where keys are unique, the record at the insertion point (or, at the end of
+// the leaf, the next separator above, which began a page) must not have the
+// new record's key.
+StorageError TreeWriter::refuseTakenKey(const Key& key) {
+  if (!rule_.keysUnique()) return StorageError::kNone;
+  const CachedPage* leaf = path_[0].page.page();
+  if (path_[0].offset < kPageHeaderSize + leaf->used()) {
+    const StorageError e = rule_.leafKey(leaf->bytes + path_[0].offset, keys_.key);
+    if (e != StorageError::kNone) return e;
+    return keys_.key == key ? StorageError::kDuplicateKey : StorageError::kNone;
+  }
+  for (size_t level = 1; level < path_.size(); ++level) {
+    const CachedPage* page = path_[level].page.page();
+    const uint32_t next = path_[level].offset + recordLength(page->bytes + path_[level].offset);
+    if (next >= kPageHeaderSize + page->used()) continue;
+    uint32_t length;
+    const uint8_t* separator = separatorOf(page->bytes + next, &length);
+    return compareKeys(separator, length, key.data(), key.size()) == 0 ? StorageError::kDuplicateKey
+                                                                       : StorageError::kNone;
+  }
+  return StorageError::kNone;
+}
+
+// A record goes where a search under this writer's key rule found its place,
+// between the separators that led there, so a page found in order and within
+// its separators under that rule stays so; under another rule it has to be
+// checked again.
+void TreeWriter::insertIntoLeaf(CachedPage* leaf, uint32_t position, const uint8_t* record,
+                                uint32_t length) {
+  if (leaf->orderedUnder != rule_.identity() || leaf->boundsUnder != rule_.identity())
+    leaf->forgetKeyChecks();
+  insertBytes(leaf, position, record, length);
+}
+
 // A leaf's records become separators when it splits: each must fit an
 // interior entry. A key is at most the record's entries plus one byte per
 // absent key column, so only very long records need their key built.
@@ -111,9 +148,9 @@ StorageError TreeWriter::checkSeparators(CachedPage* leaf) {
   for (uint16_t at : recordOffsets(leaf)) {
     const uint8_t* r = leaf->bytes + at;
     if (recordLength(r) + slack <= kMaxKeyLength) continue;
-    const StorageError e = rule_.leafKey(r, scratch_);
+    const StorageError e = rule_.leafKey(r, keys_.key);
     if (e != StorageError::kNone) return e;
-    if (scratch_.size() > kMaxKeyLength) return StorageError::kRecordTooLong;
+    if (keys_.key.size() > kMaxKeyLength) return StorageError::kRecordTooLong;
   }
   return StorageError::kNone;
 }
@@ -144,7 +181,12 @@ StorageError TreeWriter::dropDeleted(CachedPage* leaf, uint32_t* position) {
   }
   std::memset(b + to, 0, end - to);
   writeBE16(b + kPageUsed, uint16_t(to - kPageHeaderSize));
+  // What is left is a part of what was there: in order and within bounds
+  // whenever the whole was.
+  const uint64_t ordered = leaf->orderedUnder, bounded = leaf->boundsUnder;
   leaf->recordsMoved();
+  leaf->orderedUnder = ordered;
+  leaf->boundsUnder = bounded;
   *position = newPosition;
   return StorageError::kNone;
 }
@@ -163,26 +205,27 @@ StorageError TreeWriter::tryNextLeaf(const Key& key, const uint8_t* record, uint
     if (compareKeys(separator, separatorLength, key.data(), key.size()) != 0)
       return StorageError::kNone;
 
-    // The leftmost leaf under that entry, and the route to it.
+    // The leftmost leaf under that entry, and the route to it, checked as a
+    // descent checks them.
     std::vector<Level> below;
     uint32_t number = readBE32(page->bytes + next + kInteriorChild);
-    for (;;) {
-      if (below.size() >= level) return StorageError::kNone;  // not the depth of a sound tree
+    const size_t depth = path_.size() - 1 - level;  // of `page`
+    while (below.size() < level) {
       PageRef child;
-      const StorageError e = db_.getPage(number, &child);
+      StorageError e = db_.getPage(number, &child);
+      if (e == StorageError::kNone) e = checkLevel(tree_, child.page(), depth + 1 + below.size());
       if (e != StorageError::kNone) return e;
-      const uint32_t kind = child.page()->kind();
-      if (kind == tree_.leafKind) {
-        below.push_back({std::move(child), kPageHeaderSize});
-        break;
-      }
-      if (kind != kInteriorNode || child.page()->used() == 0) return StorageError::kDamaged;
       number = readBE32(child.bytes() + kPageHeaderSize + kInteriorChild);
       below.push_back({std::move(child), kPageHeaderSize});
     }
-    if (below.size() != level) return StorageError::kNone;
     CachedPage* leaf = below.back().page.page();
     uint32_t position = kPageHeaderSize;
+    if (leaf->used() > 0) {
+      StorageError e = rule_.leafKey(leaf->bytes + kPageHeaderSize, keys_.key);
+      if (e != StorageError::kNone) return e;
+      if (compareKeys(keys_.key.data(), keys_.key.size(), key.data(), key.size()) < 0)
+        return StorageError::kDamaged;
+    }
     if (leaf->used() + length > kPageCapacity) {
       const StorageError e = dropDeleted(leaf, &position);
       if (e != StorageError::kNone) return e;
@@ -191,7 +234,7 @@ StorageError TreeWriter::tryNextLeaf(const Key& key, const uint8_t* record, uint
     const StorageError e = db_.markPageDirty(leaf);
     if (e != StorageError::kNone) return e;
     db_.detachCursors();
-    insertBytes(leaf, position, record, length);
+    insertIntoLeaf(leaf, position, record, length);
     *placed = true;
     return StorageError::kNone;
   }
@@ -208,9 +251,9 @@ StorageError TreeWriter::entryFor(const PageRef& page, uint32_t from, uint32_t t
     *entry = makeInteriorRecord(count, page.number(), separator, length, db_.currentTransaction());
     return StorageError::kNone;
   }
-  const StorageError e = rule_.leafKey(first, scratch_);
+  const StorageError e = rule_.leafKey(first, keys_.key);
   if (e != StorageError::kNone) return e;
-  *entry = makeInteriorRecord(count, page.number(), scratch_.data(), uint32_t(scratch_.size()),
+  *entry = makeInteriorRecord(count, page.number(), keys_.key.data(), uint32_t(keys_.key.size()),
                               db_.currentTransaction());
   return StorageError::kNone;
 }
@@ -244,6 +287,11 @@ StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* r
   const uint32_t kind = page->kind();
   const uint32_t tag = readBE32(page->bytes + kPageTag);
   std::vector<uint8_t> entry;
+  // The pages a split leaves hold runs of the page's records with the new
+  // one at its searched place: in order whenever the page was, under this
+  // writer's rule (any interior page's separators are placed so).
+  const uint64_t order = kind == kInteriorNode ? kInteriorOrder : rule_.identity();
+  const uint64_t kept = page->orderedUnder == order ? order : 0;
 
   if (head + length <= kPageCapacity) {
     // a. The tail moves to a new page; the record ends the old one.
@@ -253,6 +301,7 @@ StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* r
     appendBytes(moved.page(), page->bytes + position, tail);
     cutAt(page, position);
     insertBytes(page, position, record, length);
+    page->orderedUnder = moved.page()->orderedUnder = kept;
     e = entryFor(moved, kPageHeaderSize, kPageHeaderSize + tail, &entry);
     if (e != StorageError::kNone) return e;
     const std::vector<Level> saved(path_.begin() + long(level) + 1, path_.end());
@@ -272,6 +321,7 @@ StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* r
     appendBytes(moved.page(), page->bytes + position, tail);
     cutAt(page, position);
     appendBytes(alone.page(), record, length);
+    page->orderedUnder = moved.page()->orderedUnder = alone.page()->orderedUnder = kept;
     std::vector<uint8_t> tailEntry;
     e = entryFor(alone, kPageHeaderSize, kPageHeaderSize + length, &entry);
     if (e == StorageError::kNone)
@@ -289,6 +339,7 @@ StorageError TreeWriter::place(size_t level, uint32_t position, const uint8_t* r
   appendBytes(moved.page(), record, length);
   appendBytes(moved.page(), page->bytes + position, tail);
   cutAt(page, position);
+  page->orderedUnder = moved.page()->orderedUnder = kept;
   e = entryFor(moved, kPageHeaderSize, kPageHeaderSize + length + tail, &entry);
   if (e == StorageError::kNone) e = placeEntries(level, entry, nullptr);
   if (e != StorageError::kNone) return e;

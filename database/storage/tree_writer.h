@@ -15,8 +15,9 @@
 // with an empty key for the old root.
 //
 // Everything that can fail (reading pages, the file size limit, the
-// transaction's page limit, a key too long for a separator) is settled before
-// the first byte changes, so a failed insertion changes nothing.
+// transaction's page limit, a key too long for a separator, a key taken in a
+// tree whose keys are unique) is settled before the first byte changes, so a
+// failed insertion changes nothing.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -50,6 +51,8 @@ class TreeWriter {
   StorageError entryFor(const PageRef& page, uint32_t from, uint32_t to,
                         std::vector<uint8_t>* entry);
   StorageError checkSeparators(CachedPage* leaf);
+  StorageError refuseTakenKey(const Key& key);
+  void insertIntoLeaf(CachedPage* leaf, uint32_t position, const uint8_t* record, uint32_t length);
   StorageError dropDeleted(CachedPage* leaf, uint32_t* position);
   StorageError tryNextLeaf(const Key& key, const uint8_t* record, uint32_t length, bool* placed);
 
@@ -59,7 +62,7 @@ class TreeWriter {
   std::vector<Level> path_;  // leaf first, root last
   PageRef catalogPage_;      // the tree's catalog record, ready for a new root
   uint32_t catalogOffset_ = 0;
-  Key scratch_;
+  SearchKeys keys_;
 };
 
 }  // namespace quil::db

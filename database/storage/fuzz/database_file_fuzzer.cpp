@@ -1,9 +1,12 @@
 // libFuzzer target: arbitrary bytes as a database file (and, when the input
 // says so, a journal beside it). Opening must refuse or succeed, and whatever
 // is then done with the file must report errors, never crash, hang or read
-// outside its memory.
+// outside its memory; what is read without an error must be consistent
+// (exercise_database.h): an inconsistency stops the fuzzer.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "database/storage/journal.h"
@@ -29,7 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.transactionPageLimit = 256;
   std::unique_ptr<DatabaseFile> db;
   if (openDatabaseFile(fs, "fuzz.db", &db, options) != StorageError::kNone) return 0;
-  exerciseDatabase(*db);
+  const ExerciseReport report = exerciseDatabase(*db);
+  if (report.inconsistencies > 0) {
+    std::fprintf(stderr, "read without an error yet inconsistent: %s\n",
+                 report.inconsistency.c_str());
+    std::abort();
+  }
   closeDatabaseFile(std::move(db));
   return 0;
 }

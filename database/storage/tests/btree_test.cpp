@@ -352,6 +352,34 @@ TEST(Tree, RecordsAndKeysMustFitAPage) {
   EXPECT_EQ(StorageError::kBadRecord, cursor->insertRecord(malformed));
 }
 
+// Record identifiers are handed out once, so a tree without key columns,
+// ordered by them, holds each at most once: one already there, live or
+// deleted, is refused, also where it begins a leaf (and so equals the
+// separator the search stopped before).
+TEST(Tree, ATreeWithoutKeyColumnsRefusesAnIdentifierItHolds) {
+  MemoryFileSystem fs;
+  auto db = createDatabase(fs);
+  ASSERT_STORED(db->createTree("t"));
+  std::unique_ptr<TreeCursor> cursor;
+  ASSERT_STORED(db->openTree("t", Key(), {}, &cursor));
+  for (uint32_t id = 1; id <= 1500; ++id)
+    ASSERT_STORED(cursor->insertRecord(makeRow(id, 0, std::string(80, 'i'))));
+  bool found, exact;
+  Key key(4);
+  writeBE32(key.data(), 700);
+  ASSERT_STORED(cursor->seek(key, &found, &exact));
+  ASSERT_STORED(cursor->deleteCurrent());
+  for (uint32_t id = 1; id <= 1500; ++id)
+    ASSERT_EQ(StorageError::kDuplicateKey, cursor->insertRecord(makeRow(id, 1, "again"))) << id;
+  ASSERT_STORED(cursor->insertRecord(makeRow(1501, 0, "new")));
+  ASSERT_STORED(db->openTree("t", Key(), {}, &cursor));
+  size_t rows = 0;
+  for (; cursor->next(&found) == StorageError::kNone && found; ++rows)
+    EXPECT_EQ(0, rowKey(cursor->currentRecord()));
+  EXPECT_EQ(1500u, rows);
+  EXPECT_EQ("", checkTree(*db, "t", {}));
+}
+
 TEST(Catalog, GrowsPastItsFirstPageAndFindsEveryTree) {
   MemoryFileSystem fs;
   auto db = createDatabase(fs);

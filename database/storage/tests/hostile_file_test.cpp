@@ -1,6 +1,7 @@
 // Damaged and hostile files: each spoils one thing the format promises. The
 // file is refused or the operations that meet the damage fail; nothing
-// crashes, loops or reads outside a page (the sanitizers watch).
+// crashes, loops or reads outside a page (the sanitizers watch), and what is
+// read without an error is consistent.
 #include <gtest/gtest.h>
 
 #include "database/storage/fuzz/exercise_database.h"
@@ -48,9 +49,6 @@ uint8_t* secondEntry(Sample& s) {
 }
 
 TEST(HostileFile, DamageIsRefusedOrReportedNeverFollowed) {
-  // Every case must be refused or reported, except one that only has to stay
-  // bounded: a tree whose children are all one leaf reads that leaf's
-  // records over again, a bounded number of times.
   struct Case {
     const char* what;
     void (*spoil)(Sample& s);
@@ -115,9 +113,8 @@ TEST(HostileFile, DamageIsRefusedOrReportedNeverFollowed) {
     std::unique_ptr<DatabaseFile> db;
     if (openDatabaseFile(fs, kDatabasePath, &db) != StorageError::kNone) continue;  // refused
     const ExerciseReport report = exerciseDatabase(*db);
-    if (std::string(c.what) != "every child the same leaf") {
-      EXPECT_GT(report.failures, 0u) << c.what << ": the damage went unnoticed";
-    }
+    EXPECT_GT(report.failures, 0u) << c.what << ": the damage went unnoticed";
+    EXPECT_EQ(0u, report.inconsistencies) << c.what << ": " << report.inconsistency;
   }
 }
 
@@ -129,7 +126,8 @@ TEST(HostileFile, TheUndamagedSampleWorksWithoutFailures) {
   ASSERT_TRUE(db);
   const ExerciseReport report = exerciseDatabase(*db);
   EXPECT_EQ(0u, report.failures);
-  EXPECT_GT(report.records, 600u);
+  EXPECT_EQ(0u, report.inconsistencies) << report.inconsistency;
+  EXPECT_GE(report.records, 303u) << "every row of \"t\" and every BLOB piece";
 }
 
 }  // namespace

@@ -72,6 +72,28 @@ std::vector<std::pair<int32_t, std::string>> readRows(DatabaseFile& db, const st
   return rows;
 }
 
+void putPiece(DatabaseFile& db, uint32_t id, uint32_t kind, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> value(4);
+  writeBE32(value.data(), kind);
+  value.insert(value.end(), bytes.begin(), bytes.end());
+  RecordBuilder row(id);
+  row.addBinary(1, value.data(), uint32_t(value.size()));
+  std::unique_ptr<TreeCursor> cursor;
+  ASSERT_STORED(db.openTree(kSysBlob, Key(), {}, &cursor));
+  ASSERT_STORED(cursor->insertRecord(row.finish(1)));
+}
+
+std::vector<uint8_t> pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> list) {
+  std::vector<uint8_t> out;
+  for (const auto& p : list) {
+    uint8_t b[8];
+    writeBE32(b, p.first);
+    writeBE32(b + 4, p.second);
+    out.insert(out.end(), b, b + 8);
+  }
+  return out;
+}
+
 namespace {
 
 struct TreeChecker {

@@ -43,6 +43,11 @@ StorageError insertRow(DatabaseFile& db, const std::string& tree, int32_t key,
 // Every live record of a tree in cursor order, as (key column 0, text).
 std::vector<std::pair<int32_t, std::string>> readRows(DatabaseFile& db, const std::string& tree);
 
+// Writes a BLOB piece by hand into "sys$blob": identifier, kind, bytes.
+void putPiece(DatabaseFile& db, uint32_t id, uint32_t kind, const std::vector<uint8_t>& bytes);
+// The bytes of a BLOB directory holding these (piece, length) pairs.
+std::vector<uint8_t> pairs(std::initializer_list<std::pair<uint32_t, uint32_t>> list);
+
 // Walks a whole tree page by page and reports the first thing wrong with it
 // (empty when it is sound): page kinds, records in key order, every child's
 // keys between its separator and the next one, all leaves at one depth.
@@ -50,3 +55,8 @@ std::string checkTree(DatabaseFile& db, const std::string& tree,
                       const std::vector<uint8_t>& keyColumns);
 
 }  // namespace quil::db::test
+
+namespace quil::db {
+// Failed expectations name the error.
+inline void PrintTo(StorageError e, std::ostream* out) { *out << storageErrorMessage(e); }
+}  // namespace quil::db

@@ -13,6 +13,12 @@ namespace {
 
 const std::string kJournal = journalPathFor(kDatabasePath);
 
+// The key columns of the trees these tests make: "t" is keyed by column 0,
+// the system trees they touch by identifier.
+std::vector<uint8_t> keyColumnsOf(const std::string& tree) {
+  return tree == "t" ? kKeyedByColumn0 : std::vector<uint8_t>();
+}
+
 // Everything an application could see: every tree and its live records.
 std::string describe(DatabaseFile& db) {
   std::string out;
@@ -21,7 +27,7 @@ std::string describe(DatabaseFile& db) {
   for (const std::string& name : names) {
     out += name + ":";
     std::unique_ptr<TreeCursor> cursor;
-    EXPECT_STORED(db.openTree(name, Key(), {}, &cursor));
+    EXPECT_STORED(db.openTree(name, Key(), keyColumnsOf(name), &cursor));
     for (bool found; cursor && cursor->next(&found) == StorageError::kNone && found;) {
       uint32_t length;
       const uint8_t* record = cursor->currentRecord(&length);
@@ -37,10 +43,7 @@ std::string soundness(DatabaseFile& db) {
   std::string problems = checkTree(db, "", {});
   std::vector<std::string> names;
   EXPECT_STORED(db.listTrees(&names));
-  for (const std::string& name : names) {
-    const std::vector<uint8_t> columns = name == "t" ? kKeyedByColumn0 : std::vector<uint8_t>();
-    problems += checkTree(db, name, columns);
-  }
+  for (const std::string& name : names) problems += checkTree(db, name, keyColumnsOf(name));
   return problems;
 }
 
