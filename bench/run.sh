@@ -9,7 +9,9 @@
 # (reference counting, object creation), string_bench, number_text_bench,
 # text_encoding_bench, array_bench, files_bench (streams beside raw
 # ReadFile/WriteFile), window_bench (clicks, windows made
-# from descriptions and closed, beside plain Win32). The arguments go to the benchmark. The
+# from descriptions and closed, beside plain Win32), database_bench (queries
+# through the database classes beside the engine called directly). The
+# arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail
