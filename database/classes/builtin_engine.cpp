@@ -19,6 +19,8 @@ DbText viewOf(const std::string& s) { return {s.data(), uint32_t(s.size())}; }
 
 class Cursor;
 
+constexpr int32_t kErrorUnchangeableRow = 210;
+
 struct Engine {
   std::unique_ptr<TableDatabase> db;
   std::set<Cursor*> cursors;
@@ -66,6 +68,15 @@ class Cursor {
     return table ? &table->columnValue(size_t(index)) : &rows[next - 1][size_t(index)];
   }
 };
+
+// A change asked of a cursor that cannot make it: rows held in memory (a
+// listing, a SELECT result) or no current row. Reported, never ignored.
+int32_t refuseChange(Cursor* c) {
+  if (c->engine)
+    c->engine->fail(kErrorUnchangeableRow, c->table ? "The cursor has no current row"
+                                                    : "The rows of this cursor cannot be changed");
+  return 0;
+}
 
 void Engine::finishCursors() {
   for (Cursor* c : cursors) {
@@ -291,7 +302,7 @@ int32_t QUIL_DB_CALL cursorMoveNext(void* handle) {
 
 int32_t QUIL_DB_CALL cursorDeleteRow(void* handle) {
   Cursor* c = static_cast<Cursor*>(handle);
-  if (!c->table || !c->onRow || !c->engine) return 0;
+  if (!c->table || !c->onRow || !c->engine) return refuseChange(c);
   c->onRow = false;
   c->engine->db->clearError();
   const bool ok = c->table->deleteRow();
@@ -327,7 +338,7 @@ int32_t QUIL_DB_CALL cursorRowIdentity(void* handle, int32_t index, DbText* iden
 
 int32_t QUIL_DB_CALL cursorUpdateRow(void* handle, const DbFieldEdit* edits, uint32_t count) {
   Cursor* c = static_cast<Cursor*>(handle);
-  if (!c->table || !c->onRow || !c->engine) return 0;
+  if (!c->table || !c->onRow || !c->engine) return refuseChange(c);
   std::vector<std::pair<uint8_t, std::string>> changes;
   for (uint32_t i = 0; i < count; ++i) {
     if (edits[i].column < 0 || size_t(edits[i].column) >= c->names.size()) return 0;

@@ -8,7 +8,8 @@
 // Commit and rollback first finish every open table cursor (the rows an
 // update set aside are inserted before commit; rollback drops them with the
 // rest), so neither half-applies a cursor's work nor brings back a row it
-// deleted; such a cursor is then at its end.
+// deleted; such a cursor is then at its end. Cursors over rows held in
+// memory (listings, SELECT results) refuse changes with an error.
 #pragma once
 #include <memory>
 #include <string>

@@ -249,6 +249,21 @@ TEST_F(BuiltInEngineTest, SchemasAndErrorsThroughTheTable) {
   EXPECT_EQ(ops.lastErrorCode(engine), 0);  // success clears the error
 }
 
+TEST_F(BuiltInEngineTest, HeldRowsRefuseChangesWithAnError) {
+  exec("CREATE TABLE t (k INTEGER)");
+  exec("INSERT INTO t (k) VALUES (1)");
+  void* c = ops.sqlSelect(engine, t("SELECT k FROM t"));
+  ASSERT_TRUE(cur.moveNext(c));
+  const DbFieldEdit edit[] = {{0, t("5")}};
+  EXPECT_FALSE(cur.updateRow(c, edit, 1));
+  EXPECT_NE(ops.lastErrorCode(engine), 0);
+  exec("INSERT INTO t (k) VALUES (2)");
+  EXPECT_FALSE(cur.deleteRow(c));
+  EXPECT_NE(ops.lastErrorCode(engine), 0);
+  cur.close(c);
+  EXPECT_EQ(select("SELECT k FROM t"), (Rows{"1", "2"}));
+}
+
 TEST_F(BuiltInEngineTest, ClosingTheEngineFirstLeavesCursorsSafeToClose) {
   exec("CREATE TABLE t (k INTEGER)");
   exec("INSERT INTO t (k) VALUES (1)");
