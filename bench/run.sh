@@ -13,7 +13,9 @@
 # beside raw GDI), socket_bench (loopback
 # throughput and round trips beside raw Winsock); serial_bench needs its
 # ports set up: bench/serial_bench.sh; menu_bench (shortcuts beside
-# TranslateAccelerator, the enabling pass beside EnableMenuItem). The arguments go to the benchmark. The
+# TranslateAccelerator, the enabling pass beside EnableMenuItem), database_bench (queries
+# through the database classes beside the engine called directly). The
+# arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.
 set -euo pipefail

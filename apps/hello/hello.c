@@ -4,7 +4,8 @@
  * Graphics: sky, sun, hills, a checkered picture and a caption. A click on
  * the window traces where it landed; any key closes it, and with its last
  * window closed the application ends. Its menu bar has File > Quit (Ctrl+Q),
- * which ends it as well. */
+ * which ends it as well. Each start is also stored in a database beside the
+ * program (visits.qdb), and the starts stored so far are listed into the trace. */
 #include <stdarg.h>
 
 #include "quil.h"
@@ -28,7 +29,70 @@ static void trace(const char* format, ...) {
   QUILUnlockString(s);
 }
 
-void helloOpen(Object* app) { (void)app; trace("Open"); }
+static String* sql(const char* format, ...) {
+  char text[200];
+  va_list args;
+  String* s;
+  va_start(args, format);
+  s = QUILBuildString(text, hello_wvsprintf(text, format, args));
+  va_end(args);
+  return s;
+}
+
+static void run(Object* db, String* statement) {
+  databaseSQLExecute(db, statement);
+  QUILUnlockString(statement);
+}
+
+/* Stores this start and lists every start stored so far. */
+static void noteVisit(void) {
+  String* name = sql("visits.qdb");
+  Object* file = RuntimeGetFolderItem(name);
+  Object* db = openQUILDatabase(file);
+  Object* cursor;
+  String* query;
+  QUILUnlockString(name);
+  if (!db) {
+    db = newQUILDatabase(file);
+    run(db,
+        sql("CREATE TABLE visits (number INTEGER NOT NULL, ticks INTEGER, PRIMARY KEY (number))"));
+  }
+  RuntimeUnlockObject(file);
+  if (!db) return;
+  query = sql("SELECT number, ticks FROM visits ORDER BY number");
+  cursor = databaseSQLSelect(db, query);
+  {
+    int count = 0;
+    while (!cursorEOFGetter(cursor)) {
+      ++count;
+      cursorMoveNext(cursor);
+    }
+    RuntimeUnlockObject(cursor);
+    run(db, sql("INSERT INTO visits (number, ticks) VALUES (%d, %d)", count + 1, RuntimeTicks()));
+  }
+  databaseCommit(db);
+  cursor = databaseSQLSelect(db, query);
+  while (!cursorEOFGetter(cursor)) {
+    Object* number = cursorGetFieldByIndex(cursor, 1);
+    Object* ticks = cursorGetFieldByIndex(cursor, 2);
+    trace("visit %d at tick %d", cursorFieldIntegerValueGetter(number),
+          cursorFieldIntegerValueGetter(ticks));
+    RuntimeUnlockObject(number);
+    RuntimeUnlockObject(ticks);
+    cursorMoveNext(cursor);
+  }
+  RuntimeUnlockObject(cursor);
+  QUILUnlockString(query);
+  if (databaseErrorGetter(db)) trace("database error %d", databaseErrorCodeGetter(db));
+  databaseClose(db);
+  RuntimeUnlockObject(db);
+}
+
+void helloOpen(Object* app) {
+  (void)app;
+  trace("Open");
+  noteVisit();
+}
 void helloNewDocument(Object* app) { (void)app; trace("NewDocument"); }
 
 void helloWindowOpen(Object* window) {

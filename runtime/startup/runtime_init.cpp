@@ -9,6 +9,7 @@
 
 #include "comm/comm_classes.h"
 #include "command_line.h"
+#include "database/classes/database_classes.h"
 #include "files/files.h"
 #include "files/picture_files.h"
 #include "graphics/graphics_classes.h"
@@ -76,6 +77,7 @@ void __cdecl RuntimeInit(const void* description) {
   installFilesClasses();
   setPictureFileFormats({&newPictureFromBmpFile, &savePictureAsBmp});
   installCommClasses();
+  installDatabaseClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
