@@ -18,23 +18,26 @@ extern const unsigned char HelloDescription[];
 
 static Object* helloWindow; /* the window's variable */
 
-static void trace(const char* format, ...) {
+static String* formatted(const char* format, va_list args) {
   char text[200];
+  return QUILBuildString(text, hello_wvsprintf(text, format, args));
+}
+
+static void trace(const char* format, ...) {
   va_list args;
   String* s;
   va_start(args, format);
-  s = QUILBuildString(text, hello_wvsprintf(text, format, args));
+  s = formatted(format, args);
   va_end(args);
   lineTrace(s);
   QUILUnlockString(s);
 }
 
 static String* sql(const char* format, ...) {
-  char text[200];
   va_list args;
   String* s;
   va_start(args, format);
-  s = QUILBuildString(text, hello_wvsprintf(text, format, args));
+  s = formatted(format, args);
   va_end(args);
   return s;
 }
