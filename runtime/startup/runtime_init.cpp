@@ -9,6 +9,7 @@
 
 #include "comm/comm_classes.h"
 #include "command_line.h"
+#include "exchange/exchange.h"
 #include "files/files.h"
 #include "graphics/graphics_classes.h"
 #include "image_loader.h"
@@ -24,6 +25,7 @@
 #include "runtime/core/process_state.h"
 #include "runtime/objects/builtins/global_objects.h"
 #include "runtime/objects/language_classes.h"
+#include "system/system_services.h"
 #include "ui/window_layer.h"
 
 namespace quil {
@@ -72,6 +74,8 @@ void __cdecl RuntimeInit(const void* description) {
   registerLanguageClasses();
   installFilesClasses();
   installCommClasses();
+  installExchangeClasses();
+  installSystemClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
