@@ -1,6 +1,6 @@
 /* The clipboard from a packed application. It first reads what another
  * program (the test, still running) left on the clipboard: a text and a
- * bitmap whose header lies about its size. Then it writes and reads back
+ * bitmap, sound or lying about its size. Then it writes and reads back
  * texts, a private format and a picture through its own Clipboard objects.
  * Each result is traced through lineTrace into "trace.log"; the last line
  * compares the live objects with their count at the start. */
@@ -33,14 +33,22 @@ static void done(Object* clipboard) {
   RuntimeUnlockObject(clipboard);
 }
 
-/* Another program's text, and its hostile bitmap refused. */
+/* Another program's text and bitmap: its two first pixels, or nil when the
+ * bitmap was refused. */
 static void foreignData(void) {
   Object* c = newClipboard();
   Object* picture;
   traceOwned(clipboardTextGetter(c));
   traceFlag(clipboardPictureAvailable(c));
   picture = clipboardPictureGetter(c);
-  traceFlag(picture != 0);
+  if (picture) {
+    Object* g = pictureGraphicsGetter(picture);
+    traceOwned(RuntimeHex(graphicsPixelGetter(g, 0, 0)));
+    traceOwned(RuntimeHex(graphicsPixelGetter(g, 1, 0)));
+    RuntimeUnlockObject(g);
+  } else {
+    lineTrace(QUIL_STR(sNil));
+  }
   RuntimeUnlockObject(picture);
   done(c);
 }
