@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "menu_dispatch.h"
+#include "runtime/core/process_state.h"
 #include "top_level_pane.h"
 
 namespace quil {
@@ -21,11 +22,23 @@ SubPane* paneOfControl(HWND control) {
 // asking the keyboard state for each press costs a round trip to the window
 // server under Wine (a third of a click's dispatch), and the keyboard object
 // reads option (Alt) itself when compiled code asks for it.
+// The word is also recorded process-wide for the keyboard object.
 uint32_t modifiersOf(WPARAM flags) {
   uint32_t m = 0;
   if (flags & MK_CONTROL) m |= 0x1000;
   if (flags & MK_SHIFT) m |= 0x0200;
+  gProcess.modifiers = m;
   return m;
+}
+
+// A key message is rarer than a click: all four modifiers are asked for.
+void recordKeyModifiers() {
+  uint32_t m = 0;
+  if (GetKeyState(VK_CONTROL) < 0) m |= 0x1000;
+  if (GetKeyState(VK_SHIFT) < 0) m |= 0x0200;
+  if (GetKeyState(VK_MENU) < 0) m |= 0x0800;
+  if (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0) m |= 0x0100;
+  gProcess.modifiers = m;
 }
 
 // The back colour's brush for controls drawn on a window with a back colour.
@@ -195,6 +208,7 @@ LRESULT CALLBACK topLevelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
       }
       break;
     case WM_CHAR:
+      recordKeyModifiers();
       window->keyDown(char(wParam));
       return 0;
     case WM_SETCURSOR:

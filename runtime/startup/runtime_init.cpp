@@ -10,6 +10,7 @@
 #include "comm/comm_classes.h"
 #include "command_line.h"
 #include "database/classes/database_classes.h"
+#include "exchange/exchange.h"
 #include "files/files.h"
 #include "files/picture_files.h"
 #include "graphics/graphics_classes.h"
@@ -27,6 +28,7 @@
 #include "runtime/core/process_state.h"
 #include "runtime/objects/builtins/global_objects.h"
 #include "runtime/objects/language_classes.h"
+#include "system/system_services.h"
 #include "ui/menu_bar.h"
 #include "ui/window_layer.h"
 
@@ -78,6 +80,8 @@ void __cdecl RuntimeInit(const void* description) {
   setPictureFileFormats({&newPictureFromBmpFile, &savePictureAsBmp});
   installCommClasses();
   installDatabaseClasses();
+  installExchangeClasses();
+  installSystemClasses();
   // Plug-ins are installed here once the plug-in host exists.
   recordStackLimit();
   resolveDeferredLinks();
