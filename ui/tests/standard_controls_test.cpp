@@ -1,0 +1,252 @@
+// Standard controls under Wine: the progress bar's 32-bit range, and the
+// timer's period, rate, catch-up after a blocked loop, single mode, and a
+// handler releasing the timer it runs on. Handlers are cdecl C++ functions,
+// called exactly as compiled code is. Live objects, the process's windows
+// and its GDI objects are back to their start after every test.
+#include "ui/standard_controls.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "description_builder.h"
+#include "gdi_object_count.h"
+#include "runtime/core/block_allocator.h"
+#include "runtime/core/class_registry.h"
+#include "runtime/core/class_table.h"
+#include "runtime/core/entry_points.h"
+#include "runtime/core/failed_assertion.h"
+#include "runtime/core/object_model.h"
+#include "runtime/objects/language_classes.h"
+#include "ui/create_window.h"
+#include "ui/language_objects.h"
+#include "ui/window_layer.h"
+
+namespace quil {
+namespace {
+
+using testing::DescriptionBuilder;
+
+int gActions = 0;
+std::function<void(Object*)> gOnAction;
+
+extern "C" void __cdecl tickAction(Object* t) {
+  ++gActions;
+  if (gOnAction) gOnAction(t);
+}
+
+uint32_t w(const void* p) { return uint32_t(uintptr_t(p)); }
+uint32_t s(const char* t) { return w(newString(t)); }
+
+enum : int32_t { kWindow, kProgressBar, kTimer, kTestWindow, kTick, kClassCount };
+
+std::vector<std::vector<uint32_t>> descriptions() {
+  return {
+      {1, s("Window")},
+      {1, s("ProgressBar")},
+      {1, s("Timer")},
+      {0, 120, s("TestWindow"), kWindow, 0, 0, 0, 0, 0, 0, 0},
+      {0, 52, s("Tick"), kTimer, 0, 0, 0, 0, 1, s("Action"), w((void*)&tickAction), 0, 0, 0},
+  };
+}
+
+struct ControlText {
+  int32_t classIndex;
+  std::vector<std::pair<std::string, std::string>> properties;
+};
+
+// A TestWindow description (with its length field) holding the controls.
+std::vector<uint8_t> windowDescription(const std::vector<ControlText>& controls) {
+  DescriptionBuilder d;
+  d.integer(2).integer(kTestWindow).pair("Width", "300").pair("Height", "200");
+  d.integer(int32_t(controls.size()));
+  for (const ControlText& c : controls) {
+    d.integer(c.classIndex).integer(int32_t(c.properties.size()));
+    for (const auto& [n, v] : c.properties) d.pair(n, v);
+  }
+  d.integer(0);
+  std::vector<uint8_t> out(4);
+  const uint32_t n = uint32_t(d.bytes.size());
+  memcpy(out.data(), &n, 4);
+  out.insert(out.end(), d.bytes.begin(), d.bytes.end());
+  return out;
+}
+
+int processWindows() {
+  int n = 0;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == GetCurrentProcessId()) ++n;
+  }
+  return n;
+}
+
+// Dispatches messages until `ms` milliseconds have passed by the 1 ms clock.
+void pumpFor(DWORD ms) {
+  const DWORD end = timeGetTime() + ms;
+  for (;;) {
+    const DWORD t = timeGetTime();
+    if (int32_t(end - t) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - t, QS_ALLINPUT);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+}
+
+class StandardControls : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    initBlockAllocator();
+    setFailedAssertionHandler([](const char* t) { ADD_FAILURE() << t; });
+    registerLanguageClasses();
+    startWindowLayer();
+    static std::vector<std::vector<uint32_t>> descs = descriptions();
+    static std::vector<uint32_t> table;
+    table.push_back(uint32_t(descs.size()));
+    for (auto& d : descs) table.push_back(w(d.data()));
+    ASSERT_TRUE(buildClassTable(table.data()));
+    // The process's first window and progress bar make GDI objects the
+    // system keeps for its lifetime: made here, before any count.
+    const auto warmUp = windowDescription({{kProgressBar, {{"Width", "50"}, {"Height", "10"}}}});
+    Object* o = RuntimeCreateWindow(warmUp.data(), nullptr);
+    ASSERT_NE(o, nullptr);
+    pumpFor(20);
+    RuntimeCloseWindow(o);
+    RuntimeUnlockObject(o);
+    pumpFor(20);
+  }
+  void SetUp() override {
+    gActions = 0;
+    gOnAction = nullptr;
+    liveBefore_ = RuntimeDebugObjectCount(nullptr);
+    windowsBefore_ = processWindows();
+    gdiBefore_ = testing::gdiObjectCount();
+  }
+  void TearDown() override {
+    gOnAction = nullptr;
+    EXPECT_EQ(RuntimeDebugObjectCount(nullptr), liveBefore_);
+    EXPECT_EQ(processWindows(), windowsBefore_);
+    EXPECT_EQ(testing::gdiObjectCount(), gdiBefore_);
+  }
+  Object* newTick() { return newObjectOfClassAt(kTick); }
+  int32_t liveBefore_ = 0;
+  int windowsBefore_ = 0;
+  int gdiBefore_ = 0;
+};
+
+// The 16-bit range message would show a maximum of 70000 as 4464.
+TEST_F(StandardControls, AProgressBarKeepsA32BitRangeFromTheDescriptionAndItsSetters) {
+  const auto desc = windowDescription({{kProgressBar,
+                                        {{"Name", "P"},
+                                         {"Left", "10"},
+                                         {"Top", "10"},
+                                         {"Width", "200"},
+                                         {"Height", "20"},
+                                         {"Maximum", "70000"},
+                                         {"Value", "69000"}}}});
+  Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+  ASSERT_NE(o, nullptr);
+  String* name = newString("P");
+  Object* p = RuntimeControlFetch(o, name);
+  ASSERT_NE(p, nullptr);
+  const HWND bar = HWND(uintptr_t(controlMacControlHandleGetter(p)));
+  ASSERT_NE(bar, nullptr);
+  char cls[32] = "";
+  GetClassNameA(bar, cls, sizeof cls);
+  EXPECT_STREQ(cls, PROGRESS_CLASSA);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 70000);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 69000);
+  EXPECT_EQ(progressMaximumGetter(p, 0), 70000);
+  progressMaximumSetter(p, 0, 200000);
+  progressValueSetter(p, 0, 150000);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 200000);
+  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 150000);
+  EXPECT_EQ(progressValueGetter(p, 0), 150000);
+  unlockString(name);
+  RuntimeCloseWindow(o);
+  RuntimeUnlockObject(o);
+}
+
+TEST_F(StandardControls, ATimerStartsOffWithASecondAndAPeriodBelowOneBecomesOne) {
+  Object* t = newTick();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(timerModeGetter(t, 0), 0);
+  EXPECT_EQ(timerPeriodGetter(t, 0), 1000);
+  for (int32_t p : {0, -5}) {
+    timerPeriodSetter(t, 0, p);
+    EXPECT_EQ(timerPeriodGetter(t, 0), 1);
+  }
+  timerPeriodSetter(t, 0, 20);
+  pumpFor(60);
+  EXPECT_EQ(gActions, 0);  // off: never fires
+  unlockObject(t);
+}
+
+// Counted over one second, within a tenth of the expected number, with
+// periods at and above the native timer's 10 ms floor and below the
+// 16 ms system tick.
+TEST_F(StandardControls, AMultipleTimerFiresAtItsPeriod) {
+  for (int32_t period : {10, 16, 50}) {
+    gActions = 0;
+    Object* t = newTick();
+    timerPeriodSetter(t, 0, period);
+    timerModeSetter(t, 0, 2);
+    pumpFor(1000);
+    timerModeSetter(t, 0, 0);
+    const int expected = 1000 / period;
+    EXPECT_NEAR(gActions, expected, expected / 10) << "period " << period;
+    unlockObject(t);
+  }
+}
+
+TEST_F(StandardControls, AMultipleTimerCatchesUpAfterABlockedLoop) {
+  Object* t = newTick();
+  timerPeriodSetter(t, 0, 10);
+  timerModeSetter(t, 0, 2);
+  Sleep(200);  // the loop is blocked: no tick is delivered
+  pumpFor(25);
+  EXPECT_GE(gActions, 20);
+  EXPECT_LE(gActions, 24);
+  unlockObject(t);
+}
+
+TEST_F(StandardControls, ASingleTimerFiresOnceAndTurnsItselfOff) {
+  Object* t = newTick();
+  timerPeriodSetter(t, 0, 15);
+  timerModeSetter(t, 0, 1);
+  pumpFor(120);
+  EXPECT_EQ(gActions, 1);
+  EXPECT_EQ(timerModeGetter(t, 0), 0);
+  unlockObject(t);
+}
+
+// Handlers changing the timer while it catches up: turning it off stops the
+// remaining Actions of that tick; releasing the last reference is safe
+// (the timer is held while Action runs) and it is then gone.
+TEST_F(StandardControls, HandlersMayStopOrReleaseTheTimerTheyRunOn) {
+  Object* t = newTick();
+  timerPeriodSetter(t, 0, 10);
+  timerModeSetter(t, 0, 2);
+  gOnAction = [](Object* o) { timerModeSetter(o, 0, 0); };
+  Sleep(100);
+  pumpFor(40);
+  EXPECT_EQ(gActions, 1);
+
+  gActions = 0;
+  gOnAction = [](Object* o) {
+    gOnAction = nullptr;
+    unlockObject(o);  // the test's only reference
+  };
+  timerModeSetter(t, 0, 2);
+  Sleep(100);
+  pumpFor(40);
+  EXPECT_EQ(gActions, 1);  // gone after the handler: no more Actions
+}
+
+}  // namespace
+}  // namespace quil
