@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "runtime/core/class_record.h"
+#include "runtime/core/string_record.h"
 
 namespace quil {
 
 void installProgressBarClass();
 void installTimerClass();
+void installCheckBoxClass();
 
 // Property accessors, as the class registry calls them.
 int32_t __cdecl progressValueGetter(Object* o, int32_t);
@@ -19,4 +21,8 @@ int32_t __cdecl timerModeGetter(Object* o, int32_t);
 void __cdecl timerModeSetter(Object* o, int32_t, int32_t mode);
 int32_t __cdecl timerPeriodGetter(Object* o, int32_t);
 void __cdecl timerPeriodSetter(Object* o, int32_t, int32_t period);
+StringRecord* __cdecl checkBoxTitleGetter(Object* o, int32_t);
+void __cdecl checkBoxTitleSetter(Object* o, int32_t, StringRecord* caption);
+int32_t __cdecl checkBoxValueGetter(Object* o, int32_t);
+void __cdecl checkBoxValueSetter(Object* o, int32_t, int32_t v);
 }  // namespace quil

@@ -193,6 +193,7 @@ void installWindowLayerClasses() {
   installCanvasGraphics();
   installProgressBarClass();
   installTimerClass();
+  installCheckBoxClass();
 }
 
 bool createControlPane(Object* control) {

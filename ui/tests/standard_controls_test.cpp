@@ -39,18 +39,23 @@ extern "C" void __cdecl tickAction(Object* t) {
   if (gOnAction) gOnAction(t);
 }
 
+std::vector<int32_t> gBoxValues;  // Value as each Action saw it
+extern "C" void __cdecl boxAction(Object* b) { gBoxValues.push_back(checkBoxValueGetter(b, 0)); }
+
 uint32_t w(const void* p) { return uint32_t(uintptr_t(p)); }
 uint32_t s(const char* t) { return w(newString(t)); }
 
-enum : int32_t { kWindow, kProgressBar, kTimer, kTestWindow, kTick, kClassCount };
+enum : int32_t { kWindow, kProgressBar, kTimer, kCheckBox, kTestWindow, kTick, kBox, kClassCount };
 
 std::vector<std::vector<uint32_t>> descriptions() {
   return {
       {1, s("Window")},
       {1, s("ProgressBar")},
       {1, s("Timer")},
+      {1, s("CheckBox")},
       {0, 120, s("TestWindow"), kWindow, 0, 0, 0, 0, 0, 0, 0},
       {0, 52, s("Tick"), kTimer, 0, 0, 0, 0, 1, s("Action"), w((void*)&tickAction), 0, 0, 0},
+      {0, 132, s("Box"), kCheckBox, 0, 0, 0, 0, 1, s("Action"), w((void*)&boxAction), 0, 0, 0},
   };
 }
 
@@ -110,11 +115,24 @@ class StandardControls : public ::testing::Test {
     table.push_back(uint32_t(descs.size()));
     for (auto& d : descs) table.push_back(w(d.data()));
     ASSERT_TRUE(buildClassTable(table.data()));
-    // The process's first window and progress bar make GDI objects the
+    // The process's first window, progress bar and button make GDI objects the
     // system keeps for its lifetime: made here, before any count.
-    const auto warmUp = windowDescription({{kProgressBar, {{"Width", "50"}, {"Height", "10"}}}});
-    Object* o = RuntimeCreateWindow(warmUp.data(), nullptr);
+    // Twice: the first round's painting and clicks fill caches the second
+    // one shows to be complete.
+    for (int round = 0; round < 2; ++round) warmUp();
+  }
+  static void warmUp() {
+    const auto desc =
+        windowDescription({{kProgressBar, {{"Width", "50"}, {"Height", "10"}}},
+                           {kBox, {{"Name", "W"}, {"Width", "50"}, {"Height", "10"}}}});
+    Object* o = RuntimeCreateWindow(desc.data(), nullptr);
     ASSERT_NE(o, nullptr);
+    RedrawWindow(HWND(uintptr_t(getterWinHWND(o))), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    String* name = newString("W");
+    SendMessageA(HWND(uintptr_t(controlMacControlHandleGetter(RuntimeControlFetch(o, name)))),
+                 BM_CLICK, 0, 0);
+    unlockString(name);
     pumpFor(20);
     RuntimeCloseWindow(o);
     RuntimeUnlockObject(o);
@@ -167,6 +185,40 @@ TEST_F(StandardControls, AProgressBarKeepsA32BitRangeFromTheDescriptionAndItsSet
   EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 200000);
   EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 150000);
   EXPECT_EQ(progressValueGetter(p, 0), 150000);
+  unlockString(name);
+  RuntimeCloseWindow(o);
+  RuntimeUnlockObject(o);
+}
+
+// A click goes through the button's own press handling and the window's
+// notification router: each turns the check over and raises Action once.
+TEST_F(StandardControls, ACheckBoxClickTurnsTheCheckOverAndRaisesAction) {
+  gBoxValues.clear();
+  const auto desc = windowDescription({{kBox,
+                                        {{"Name", "B"},
+                                         {"Left", "10"},
+                                         {"Top", "10"},
+                                         {"Width", "120"},
+                                         {"Height", "20"},
+                                         {"Caption", "Tick me"},
+                                         {"Value", "True"}}}});
+  Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+  ASSERT_NE(o, nullptr);
+  String* name = newString("B");
+  Object* b = RuntimeControlFetch(o, name);
+  ASSERT_NE(b, nullptr);
+  const HWND box = HWND(uintptr_t(controlMacControlHandleGetter(b)));
+  ASSERT_NE(box, nullptr);
+  char caption[32] = "";
+  GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Tick me");
+  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageA(box, BM_CLICK, 0, 0);
+  SendMessageA(box, BM_CLICK, 0, 0);
+  EXPECT_EQ(gBoxValues, (std::vector<int32_t>{0, 1}));
+  checkBoxValueSetter(b, 0, 0);  // State and Value are the same check
+  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(gBoxValues.size(), 2u);  // setting the value raises nothing
   unlockString(name);
   RuntimeCloseWindow(o);
   RuntimeUnlockObject(o);
