@@ -11,6 +11,7 @@ namespace quil {
 void installProgressBarClass();
 void installTimerClass();
 void installCheckBoxClass();
+void installScrollBarClass();
 
 // Property accessors, as the class registry calls them.
 int32_t __cdecl progressValueGetter(Object* o, int32_t);
@@ -25,4 +26,6 @@ StringRecord* __cdecl checkBoxTitleGetter(Object* o, int32_t);
 void __cdecl checkBoxTitleSetter(Object* o, int32_t, StringRecord* caption);
 int32_t __cdecl checkBoxValueGetter(Object* o, int32_t);
 void __cdecl checkBoxValueSetter(Object* o, int32_t, int32_t v);
+int32_t __cdecl scrollerPropGetter(Object* o, int32_t which);
+void __cdecl scrollerPropSetter(Object* o, int32_t which, int32_t v);
 }  // namespace quil

@@ -194,6 +194,7 @@ void installWindowLayerClasses() {
   installProgressBarClass();
   installTimerClass();
   installCheckBoxClass();
+  installScrollBarClass();
 }
 
 bool createControlPane(Object* control) {

@@ -1,8 +1,10 @@
-// Standard controls under Wine: the progress bar's 32-bit range, and the
+// Standard controls under Wine: the progress bar's 32-bit range, the check
+// box's click, the scroll bar's steps beyond 16 bits, and the
 // timer's period, rate, catch-up after a blocked loop, single mode, and a
 // handler releasing the timer it runs on. Handlers are cdecl C++ functions,
-// called exactly as compiled code is. Live objects, the process's windows
-// and its GDI objects are back to their start after every test.
+// called exactly as compiled code is. Live objects and the process's
+// windows are back to their start after every test; GDI objects do not grow
+// over a repeated round.
 #include "ui/standard_controls.h"
 
 #include <windows.h>
@@ -42,10 +44,24 @@ extern "C" void __cdecl tickAction(Object* t) {
 std::vector<int32_t> gBoxValues;  // Value as each Action saw it
 extern "C" void __cdecl boxAction(Object* b) { gBoxValues.push_back(checkBoxValueGetter(b, 0)); }
 
+std::vector<int32_t> gBarValues;  // Value as each ValueChanged saw it
+extern "C" void __cdecl barChanged(Object* b) { gBarValues.push_back(scrollerPropGetter(b, 1)); }
+
 uint32_t w(const void* p) { return uint32_t(uintptr_t(p)); }
 uint32_t s(const char* t) { return w(newString(t)); }
 
-enum : int32_t { kWindow, kProgressBar, kTimer, kCheckBox, kTestWindow, kTick, kBox, kClassCount };
+enum : int32_t {
+  kWindow,
+  kProgressBar,
+  kTimer,
+  kCheckBox,
+  kScrollBar,
+  kTestWindow,
+  kTick,
+  kBox,
+  kBar,
+  kClassCount
+};
 
 std::vector<std::vector<uint32_t>> descriptions() {
   return {
@@ -53,9 +69,12 @@ std::vector<std::vector<uint32_t>> descriptions() {
       {1, s("ProgressBar")},
       {1, s("Timer")},
       {1, s("CheckBox")},
+      {1, s("ScrollBar")},
       {0, 120, s("TestWindow"), kWindow, 0, 0, 0, 0, 0, 0, 0},
       {0, 52, s("Tick"), kTimer, 0, 0, 0, 0, 1, s("Action"), w((void*)&tickAction), 0, 0, 0},
       {0, 132, s("Box"), kCheckBox, 0, 0, 0, 0, 1, s("Action"), w((void*)&boxAction), 0, 0, 0},
+      {0, 120, s("Bar"), kScrollBar, 0, 0, 0, 0, 1, s("ValueChanged"), w((void*)&barChanged), 0, 0,
+       0},
   };
 }
 
@@ -115,113 +134,143 @@ class StandardControls : public ::testing::Test {
     table.push_back(uint32_t(descs.size()));
     for (auto& d : descs) table.push_back(w(d.data()));
     ASSERT_TRUE(buildClassTable(table.data()));
-    // The process's first window, progress bar and button make GDI objects the
-    // system keeps for its lifetime: made here, before any count.
-    // Twice: the first round's painting and clicks fill caches the second
-    // one shows to be complete.
-    for (int round = 0; round < 2; ++round) warmUp();
-  }
-  static void warmUp() {
-    const auto desc =
-        windowDescription({{kProgressBar, {{"Width", "50"}, {"Height", "10"}}},
-                           {kBox, {{"Name", "W"}, {"Width", "50"}, {"Height", "10"}}}});
-    Object* o = RuntimeCreateWindow(desc.data(), nullptr);
-    ASSERT_NE(o, nullptr);
-    RedrawWindow(HWND(uintptr_t(getterWinHWND(o))), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    String* name = newString("W");
-    SendMessageA(HWND(uintptr_t(controlMacControlHandleGetter(RuntimeControlFetch(o, name)))),
-                 BM_CLICK, 0, 0);
-    unlockString(name);
-    pumpFor(20);
-    RuntimeCloseWindow(o);
-    RuntimeUnlockObject(o);
-    pumpFor(20);
   }
   void SetUp() override {
     gActions = 0;
     gOnAction = nullptr;
     liveBefore_ = RuntimeDebugObjectCount(nullptr);
     windowsBefore_ = processWindows();
-    gdiBefore_ = testing::gdiObjectCount();
   }
   void TearDown() override {
     gOnAction = nullptr;
     EXPECT_EQ(RuntimeDebugObjectCount(nullptr), liveBefore_);
     EXPECT_EQ(processWindows(), windowsBefore_);
-    EXPECT_EQ(testing::gdiObjectCount(), gdiBefore_);
   }
   Object* newTick() { return newObjectOfClassAt(kTick); }
+  // A window's first native controls and painting fill system caches of GDI
+  // objects kept for the process's lifetime, so the count is compared
+  // between a first and a second round of the same work: a leak shows as
+  // growth in the second.
+  static void runTwiceWithoutGdiGrowth(const std::function<void()>& body) {
+    body();
+    const int afterFirst = testing::gdiObjectCount();
+    body();
+    EXPECT_EQ(testing::gdiObjectCount(), afterFirst);
+  }
   int32_t liveBefore_ = 0;
   int windowsBefore_ = 0;
-  int gdiBefore_ = 0;
 };
 
 // The 16-bit range message would show a maximum of 70000 as 4464.
 TEST_F(StandardControls, AProgressBarKeepsA32BitRangeFromTheDescriptionAndItsSetters) {
-  const auto desc = windowDescription({{kProgressBar,
-                                        {{"Name", "P"},
-                                         {"Left", "10"},
-                                         {"Top", "10"},
-                                         {"Width", "200"},
-                                         {"Height", "20"},
-                                         {"Maximum", "70000"},
-                                         {"Value", "69000"}}}});
-  Object* o = RuntimeCreateWindow(desc.data(), nullptr);
-  ASSERT_NE(o, nullptr);
-  String* name = newString("P");
-  Object* p = RuntimeControlFetch(o, name);
-  ASSERT_NE(p, nullptr);
-  const HWND bar = HWND(uintptr_t(controlMacControlHandleGetter(p)));
-  ASSERT_NE(bar, nullptr);
-  char cls[32] = "";
-  GetClassNameA(bar, cls, sizeof cls);
-  EXPECT_STREQ(cls, PROGRESS_CLASSA);
-  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 70000);
-  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 69000);
-  EXPECT_EQ(progressMaximumGetter(p, 0), 70000);
-  progressMaximumSetter(p, 0, 200000);
-  progressValueSetter(p, 0, 150000);
-  EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 200000);
-  EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 150000);
-  EXPECT_EQ(progressValueGetter(p, 0), 150000);
-  unlockString(name);
-  RuntimeCloseWindow(o);
-  RuntimeUnlockObject(o);
+  runTwiceWithoutGdiGrowth([&] {
+    const auto desc = windowDescription({{kProgressBar,
+                                          {{"Name", "P"},
+                                           {"Left", "10"},
+                                           {"Top", "10"},
+                                           {"Width", "200"},
+                                           {"Height", "20"},
+                                           {"Maximum", "70000"},
+                                           {"Value", "69000"}}}});
+    Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+    ASSERT_NE(o, nullptr);
+    String* name = newString("P");
+    Object* p = RuntimeControlFetch(o, name);
+    ASSERT_NE(p, nullptr);
+    const HWND bar = HWND(uintptr_t(controlMacControlHandleGetter(p)));
+    ASSERT_NE(bar, nullptr);
+    char cls[32] = "";
+    GetClassNameA(bar, cls, sizeof cls);
+    EXPECT_STREQ(cls, PROGRESS_CLASSA);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 70000);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 69000);
+    EXPECT_EQ(progressMaximumGetter(p, 0), 70000);
+    progressMaximumSetter(p, 0, 200000);
+    progressValueSetter(p, 0, 150000);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETRANGE, FALSE, 0), 200000);
+    EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), 150000);
+    EXPECT_EQ(progressValueGetter(p, 0), 150000);
+    unlockString(name);
+    RuntimeCloseWindow(o);
+    RuntimeUnlockObject(o);
+  });
 }
 
 // A click goes through the button's own press handling and the window's
 // notification router: each turns the check over and raises Action once.
 TEST_F(StandardControls, ACheckBoxClickTurnsTheCheckOverAndRaisesAction) {
-  gBoxValues.clear();
-  const auto desc = windowDescription({{kBox,
-                                        {{"Name", "B"},
-                                         {"Left", "10"},
-                                         {"Top", "10"},
-                                         {"Width", "120"},
-                                         {"Height", "20"},
-                                         {"Caption", "Tick me"},
-                                         {"Value", "True"}}}});
-  Object* o = RuntimeCreateWindow(desc.data(), nullptr);
-  ASSERT_NE(o, nullptr);
-  String* name = newString("B");
-  Object* b = RuntimeControlFetch(o, name);
-  ASSERT_NE(b, nullptr);
-  const HWND box = HWND(uintptr_t(controlMacControlHandleGetter(b)));
-  ASSERT_NE(box, nullptr);
-  char caption[32] = "";
-  GetWindowTextA(box, caption, sizeof caption);
-  EXPECT_STREQ(caption, "Tick me");
-  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  SendMessageA(box, BM_CLICK, 0, 0);
-  SendMessageA(box, BM_CLICK, 0, 0);
-  EXPECT_EQ(gBoxValues, (std::vector<int32_t>{0, 1}));
-  checkBoxValueSetter(b, 0, 0);  // State and Value are the same check
-  EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  EXPECT_EQ(gBoxValues.size(), 2u);  // setting the value raises nothing
-  unlockString(name);
-  RuntimeCloseWindow(o);
-  RuntimeUnlockObject(o);
+  runTwiceWithoutGdiGrowth([&] {
+    gBoxValues.clear();
+    const auto desc = windowDescription({{kBox,
+                                          {{"Name", "B"},
+                                           {"Left", "10"},
+                                           {"Top", "10"},
+                                           {"Width", "120"},
+                                           {"Height", "20"},
+                                           {"Caption", "Tick me"},
+                                           {"Value", "True"}}}});
+    Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+    ASSERT_NE(o, nullptr);
+    String* name = newString("B");
+    Object* b = RuntimeControlFetch(o, name);
+    ASSERT_NE(b, nullptr);
+    const HWND box = HWND(uintptr_t(controlMacControlHandleGetter(b)));
+    ASSERT_NE(box, nullptr);
+    char caption[32] = "";
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Tick me");
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageA(box, BM_CLICK, 0, 0);
+    SendMessageA(box, BM_CLICK, 0, 0);
+    EXPECT_EQ(gBoxValues, (std::vector<int32_t>{0, 1}));
+    checkBoxValueSetter(b, 0, 0);  // State and Value are the same check
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(gBoxValues.size(), 2u);  // setting the value raises nothing
+    unlockString(name);
+    RuntimeCloseWindow(o);
+    RuntimeUnlockObject(o);
+  });
+}
+
+// Scroll notifications sent the way the bar sends them to its window: each
+// code moves the value by its step, clamped to the range, all beyond 65535;
+// a move that changes nothing raises nothing.
+TEST_F(StandardControls, AScrollBarMovesBeyond16BitsAndRaisesValueChangedOnChange) {
+  runTwiceWithoutGdiGrowth([&] {
+    gBarValues.clear();
+    const auto desc = windowDescription({{kBar,
+                                          {{"Name", "S"},
+                                           {"Left", "10"},
+                                           {"Top", "10"},
+                                           {"Width", "200"},
+                                           {"Height", "16"},
+                                           {"Minimum", "60000"},
+                                           {"Maximum", "200000"},
+                                           {"Value", "70000"},
+                                           {"LineStep", "5"},
+                                           {"PageStep", "50000"}}}});
+    Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+    ASSERT_NE(o, nullptr);
+    String* name = newString("S");
+    Object* b = RuntimeControlFetch(o, name);
+    ASSERT_NE(b, nullptr);
+    const HWND bar = HWND(uintptr_t(controlMacControlHandleGetter(b)));
+    const HWND window = GetParent(bar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetWindowLongA(bar, GWL_STYLE) & SBS_VERT, 0);  // wider than tall
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 70000);
+    for (int code : {SB_LINEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_LINEUP,
+                     SB_TOP, SB_PAGEUP})
+      SendMessageA(window, WM_HSCROLL, MAKEWPARAM(code, 0), LPARAM(bar));
+    EXPECT_EQ(gBarValues, (std::vector<int32_t>{70005, 120005, 170005, 200000, 199995, 60000}));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 60000);
+    scrollerPropSetter(b, 1, 300000);  // clamped to the range
+    EXPECT_EQ(scrollerPropGetter(b, 1), 200000);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 200000);
+    unlockString(name);
+    RuntimeCloseWindow(o);
+    RuntimeUnlockObject(o);
+  });
 }
 
 TEST_F(StandardControls, ATimerStartsOffWithASecondAndAPeriodBelowOneBecomesOne) {
