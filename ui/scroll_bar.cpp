@@ -1,9 +1,10 @@
-// The ScrollBar control: a native scroll bar, horizontal when wider than
-// tall. Minimum, Value, Maximum, LineStep and PageStep live in the object
-// and are mirrored into the bar with 32-bit scroll information; a thumb's
-// position is read with GetScrollInfo, since the message's position field
-// holds only 16 bits and wraps past 65535.
+// The ScrollBar and Slider controls: a native scroll bar or trackbar,
+// horizontal when wider than tall. Minimum, Value, Maximum, LineStep and PageStep live in the
+// object and are mirrored into the bar with 32-bit scroll information; a thumb's position is read
+// with GetScrollInfo (a trackbar's with TBM_GETPOS), since the message's position field holds only
+// 16 bits and wraps past 65535.
 #include <windows.h>
+#include <commctrl.h>
 
 #include "control_panes.h"
 #include "language_objects.h"
@@ -18,10 +19,10 @@ namespace {
 struct ScrollBarObject {
   ControlObject control;
   int32_t minimum, value, maximum, lineStep, pageStep;
-  uint8_t liveScroll, reserved[3];
+  uint8_t liveScroll, slider, reserved[2];  // slider: a trackbar's pane
   uint32_t reserved2;
 };
-static_assert(sizeof(ScrollBarObject) == 120, "ScrollBar instances are 120 bytes");
+static_assert(sizeof(ScrollBarObject) == 120, "ScrollBar and Slider instances are 120 bytes");
 
 enum Field : int32_t { kMinimum, kValue, kMaximum, kLineStep, kPageStep };
 
@@ -34,6 +35,14 @@ int32_t* fieldOf(ScrollBarObject* s, int32_t which) {
 void updateBar(ScrollBarObject* s) {
   SubPane* pane = s->control.pane;
   if (!pane || !pane->hwnd) return;
+  if (s->slider) {
+    SendMessageA(pane->hwnd, TBM_SETRANGEMIN, FALSE, s->minimum);
+    SendMessageA(pane->hwnd, TBM_SETRANGEMAX, FALSE, s->maximum);
+    SendMessageA(pane->hwnd, TBM_SETLINESIZE, 0, s->lineStep);
+    SendMessageA(pane->hwnd, TBM_SETPAGESIZE, 0, s->pageStep);
+    SendMessageA(pane->hwnd, TBM_SETPOS, TRUE, s->value);
+    return;
+  }
   SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_POS, s->minimum, s->maximum, 0, s->value, 0};
   SetScrollInfo(pane->hwnd, SB_CTL, &info, TRUE);
 }
@@ -89,6 +98,39 @@ class ScrollBarPane : public ControlPane {
   }
 };
 
+// The trackbar moves itself; every notification but a live drag's is read
+// back from its 32-bit position.
+class SliderPane : public ControlPane {
+ public:
+  LRESULT notification(UINT message, WPARAM wParam, LPARAM, bool* handled) override {
+    *handled = false;
+    if ((message != WM_HSCROLL && message != WM_VSCROLL) || closing) return 0;
+    *handled = true;
+    Object* o = control();
+    if (!o) return 0;
+    ScrollBarObject* s = scrollBar(o);
+    if (LOWORD(wParam) == TB_THUMBTRACK && !s->liveScroll) return 0;
+    const int32_t v = int32_t(SendMessageA(hwnd, TBM_GETPOS, 0, 0));
+    if (v == s->value) return 0;
+    s->value = v;
+    raiseEvent(o, "Slider", "ValueChanged");
+    return 0;
+  }
+};
+
+void __cdecl createSliderPane(Object* o) {
+  SliderPane* pane = new SliderPane();
+  const Rect16& r = asControl(o)->bounds;
+  const DWORD style = TBS_NOTICKS | (r.width() > r.height() ? 0 : TBS_VERT);
+  if (asControl(o)->pane || !placeControlPane(pane, o, TRACKBAR_CLASSA, style)) {
+    delete pane;
+    return;
+  }
+  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
+  scrollBar(o)->slider = 1;
+  updateBar(scrollBar(o));
+}
+
 void __cdecl initScrollBar(Object* o, ClassRecord*) {
   ScrollBarObject* s = scrollBar(o);
   s->maximum = 100;
@@ -133,8 +175,10 @@ void __cdecl scrollerPropSetter(Object* o, int32_t which, int32_t v) {
   updateBar(s);
 }
 
-void installScrollBarClass() {
-  ClassRecord* c = findBuiltInClass("ScrollBar");
+namespace {
+
+void installScroller(const char* className, void(__cdecl* createPane)(Object*)) {
+  ClassRecord* c = findBuiltInClass(className);
   c->initializer = reinterpret_cast<CodeAddress>(&initScrollBar);
   const char* names[] = {"Minimum", "Value", "Maximum", "LineStep", "PageStep"};
   for (int32_t i = 0; i < 5; ++i)
@@ -144,7 +188,14 @@ void installScrollBarClass() {
   addBuiltInProperty(c, "LiveScroll", "Boolean", 128,
                      reinterpret_cast<CodeAddress>(&scrollerBoolGetter),
                      reinterpret_cast<CodeAddress>(&scrollerBoolSetter), 0);
-  addBuiltInMethod(c, "CreatePane", reinterpret_cast<CodeAddress>(&createScrollBarPane));
+  addBuiltInMethod(c, "CreatePane", reinterpret_cast<CodeAddress>(createPane));
+}
+
+}  // namespace
+
+void installScrollBarClass() {
+  installScroller("ScrollBar", &createScrollBarPane);
+  installScroller("Slider", &createSliderPane);
 }
 
 }  // namespace quil

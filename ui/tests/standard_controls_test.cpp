@@ -56,10 +56,12 @@ enum : int32_t {
   kTimer,
   kCheckBox,
   kScrollBar,
+  kSlider,
   kTestWindow,
   kTick,
   kBox,
   kBar,
+  kSlide,
   kClassCount
 };
 
@@ -70,10 +72,13 @@ std::vector<std::vector<uint32_t>> descriptions() {
       {1, s("Timer")},
       {1, s("CheckBox")},
       {1, s("ScrollBar")},
+      {1, s("Slider")},
       {0, 120, s("TestWindow"), kWindow, 0, 0, 0, 0, 0, 0, 0},
       {0, 52, s("Tick"), kTimer, 0, 0, 0, 0, 1, s("Action"), w((void*)&tickAction), 0, 0, 0},
       {0, 132, s("Box"), kCheckBox, 0, 0, 0, 0, 1, s("Action"), w((void*)&boxAction), 0, 0, 0},
       {0, 120, s("Bar"), kScrollBar, 0, 0, 0, 0, 1, s("ValueChanged"), w((void*)&barChanged), 0, 0,
+       0},
+      {0, 120, s("Slide"), kSlider, 0, 0, 0, 0, 1, s("ValueChanged"), w((void*)&barChanged), 0, 0,
        0},
   };
 }
@@ -267,6 +272,40 @@ TEST_F(StandardControls, AScrollBarMovesBeyond16BitsAndRaisesValueChangedOnChang
     scrollerPropSetter(b, 1, 300000);  // clamped to the range
     EXPECT_EQ(scrollerPropGetter(b, 1), 200000);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 200000);
+    unlockString(name);
+    RuntimeCloseWindow(o);
+    RuntimeUnlockObject(o);
+  });
+}
+
+// The trackbar moves itself on keys (its own message handling) and tells
+// the window; the slider reads the 32-bit position back.
+TEST_F(StandardControls, ASliderReadsItsPositionBeyond16Bits) {
+  runTwiceWithoutGdiGrowth([&] {
+    gBarValues.clear();
+    const auto desc = windowDescription({{kSlide,
+                                          {{"Name", "T"},
+                                           {"Left", "10"},
+                                           {"Top", "10"},
+                                           {"Width", "200"},
+                                           {"Height", "30"},
+                                           {"Minimum", "0"},
+                                           {"Maximum", "200000"},
+                                           {"Value", "70000"},
+                                           {"LineStep", "7"},
+                                           {"PageStep", "60000"}}}});
+    Object* o = RuntimeCreateWindow(desc.data(), nullptr);
+    ASSERT_NE(o, nullptr);
+    String* name = newString("T");
+    Object* t = RuntimeControlFetch(o, name);
+    ASSERT_NE(t, nullptr);
+    const HWND bar = HWND(uintptr_t(controlMacControlHandleGetter(t)));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 70000);
+    EXPECT_EQ(SendMessageA(bar, TBM_GETRANGEMAX, 0, 0), 200000);
+    for (WPARAM key : {VK_RIGHT, VK_NEXT, VK_END}) SendMessageA(bar, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(gBarValues, (std::vector<int32_t>{70007, 130007, 200000}));
+    EXPECT_EQ(scrollerPropGetter(t, 1), 200000);
     unlockString(name);
     RuntimeCloseWindow(o);
     RuntimeUnlockObject(o);
