@@ -347,11 +347,12 @@ TEST_F(StandardControls, AMultipleTimerFiresAtItsPeriod) {
 TEST_F(StandardControls, AMultipleTimerCatchesUpAfterABlockedLoop) {
   Object* t = newTick();
   timerPeriodSetter(t, 0, 10);
+  const DWORD started = timeGetTime();
   timerModeSetter(t, 0, 2);
   Sleep(200);  // the loop is blocked: no tick is delivered
   pumpFor(25);
   EXPECT_GE(gActions, 20);
-  EXPECT_LE(gActions, 24);
+  EXPECT_LE(gActions, int((timeGetTime() - started) / 10));  // never ahead of the clock
   unlockObject(t);
 }
 
