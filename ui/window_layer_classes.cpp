@@ -12,6 +12,7 @@
 #include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
+#include "standard_controls.h"
 #include "window_description.h"
 
 namespace quil {
@@ -190,6 +191,10 @@ void installWindowLayerClasses() {
   addBuiltInMethod(findBuiltInClass("RectControl"), "CreatePane", F(createCustomPane));
   addBuiltInMethod(findBuiltInClass("Canvas"), "CreatePane", F(createCanvasPane));
   installCanvasGraphics();
+  installProgressBarClass();
+  installTimerClass();
+  installCheckBoxClass();
+  installScrollBarClass();
 }
 
 bool createControlPane(Object* control) {
