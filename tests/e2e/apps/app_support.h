@@ -111,21 +111,22 @@ static APP_SUPPORT_UNUSED void pumpMessages(void) {
 }
 
 /* What a test run must give back: taken after the warm-up, compared at the
- * end. */
+ * end. Filled through a pointer: a structure returned by value makes the
+ * compiler realign the caller's stack before its frame, and the packer
+ * wants every routine to start with its frame. */
 typedef struct {
   int objects, gdi, windows;
 } Counts;
 
-static APP_SUPPORT_UNUSED Counts countsNow(void) {
-  Counts c;
-  c.objects = RuntimeDebugObjectCount(0);
-  c.gdi = gdiObjects();
-  c.windows = processWindows();
-  return c;
+static APP_SUPPORT_UNUSED void takeCounts(Counts* c) {
+  c->objects = RuntimeDebugObjectCount(0);
+  c->gdi = gdiObjects();
+  c->windows = processWindows();
 }
 
 static APP_SUPPORT_UNUSED void traceLeftOver(const Counts* before) {
-  Counts now = countsNow();
+  Counts now;
+  takeCounts(&now);
   trace("left over: objects %d gdi %d windows %d", now.objects - before->objects,
         now.gdi - before->gdi, now.windows - before->windows);
 }
