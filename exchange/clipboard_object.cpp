@@ -97,13 +97,9 @@ bool clipboardHas(ClipboardObject* c, UINT format) {
 Object* readClipboardPicture(ClipboardObject* c) {
   if (!openClipboard(c)) return nullptr;
   HANDLE block = GetClipboardData(CF_DIB);
-  if (!block) return nullptr;
-  const auto* bytes = static_cast<const uint8_t*>(GlobalLock(block));
-  if (!bytes) return nullptr;
-  const bool acceptable = isAcceptablePackedDib(bytes, GlobalSize(block));
-  GlobalUnlock(block);
-  // The picture layer copies the bitmap; the block stays the clipboard's.
-  return acceptable ? QUILBuildPictureFromDIB(block, 0) : nullptr;
+  // The picture layer checks the bitmap against the block's real size and
+  // copies it (nil for one it refuses); the block stays the clipboard's.
+  return block ? QUILBuildPictureFromDIB(block, 0) : nullptr;
 }
 
 void writeClipboardPicture(ClipboardObject* c, Object* picture) {
