@@ -2,7 +2,7 @@
 // taking turns and the median of several repetitions printed:
 //
 //   append     N Integer appends to an empty array (RuntimeIntArrayAppend)
-//              against std::vector<int32_t>::push_back; goal: at most 3x;
+//              against std::vector<int32_t>::push_back; goal: at most 1.5x;
 //   sort       N Integers of each input shape (random, sorted, reversed,
 //              all equal, few values) by RuntimeIntArraySort against
 //              std::sort; goal: at most 1.5x, and never quadratic;
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   std::printf("  %-26s %13s %13s %9s\n", "", "run-time", "peer", "ratio");
   std::printf("%d Integer appends (peer: std::vector::push_back)\n", n);
   print(measure(
-      "append", 3.0, reps, [&] { return timeArrayAppends(n); },
+      "append", 1.5, reps, [&] { return timeArrayAppends(n); },
       [&] { return timeVectorPushBacks(n); }));
 
   std::printf("Sorting %d Integers (peer: std::sort)\n", n);

@@ -1,5 +1,8 @@
 #include "block_allocator.h"
 
+#include <winternl.h>
+
+#include <atomic>
 #include <new>
 
 namespace quil {
@@ -14,8 +17,25 @@ constexpr uint32_t kLargestRequest = 0xFFFFFFFFu - (kBlockUnit - 1);
 // few instructions (the refill from the system heap is the one long path).
 constexpr DWORD kLockSpinCount = 4000;
 
+constexpr uint32_t kTallies = uint32_t(BlockTally::kCount);
+
 inline uint32_t unitsOf(uint32_t bytes) {
   return bytes ? (bytes + kBlockUnit - 1) / kBlockUnit : 1;
+}
+
+// Blocks a thread keeps of one size before half go back to the shared list:
+// about 4 KB of each size, at least 16 and at most 128 blocks. Enough that a
+// run of allocations and releases of one size stays inside the thread, few
+// enough that a thread that stops allocating strands little.
+inline uint32_t cacheLimit(uint32_t units) {
+  const uint32_t blocks = 4096 / (units * kBlockUnit);
+  return blocks < 16 ? 16 : blocks > 128 ? 128 : blocks;
+}
+
+// A share that only its own thread writes: a plain add, no locked
+// instruction; other threads read it whole when they sum.
+inline void addOwn(std::atomic<int32_t>& share, int32_t delta) {
+  share.store(share.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 void* processHeapAllocate(uint32_t bytes, void* heap) {
@@ -30,27 +50,255 @@ SystemHeap processHeap() {
   return SystemHeap{processHeapAllocate, processHeapRelease, GetProcessHeap()};
 }
 
+// One thread's free blocks and its shares of the counts. The record lives
+// as long as its allocator (process heap, not the allocator's own blocks,
+// so that tests' system heaps see only chunks and large blocks).
+struct BlockAllocator::ThreadCache {
+  FreeBlock* free[kSmallBlockUnits];
+  uint32_t count[kSmallBlockUnits];
+  std::atomic<int32_t> bytesInUse;  // signed: a block may be released by another thread
+  std::atomic<int32_t> tallies[kTallies];
+  ThreadCache* next;  // the allocator's registry
+  BlockAllocator* owner;
+  bool attached;  // a thread uses it; changed under the lock
+};
+
 BlockAllocator::BlockAllocator(SystemHeap heap) : heap_(heap) {
   InitializeCriticalSectionAndSpinCount(&lock_, kLockSpinCount);
+  tlsIndex_ = TlsAlloc();
+  flsIndex_ = FlsAlloc(&BlockAllocator::threadEnded);
 }
 
-BlockAllocator::~BlockAllocator() { DeleteCriticalSection(&lock_); }
+BlockAllocator::~BlockAllocator() {
+  // Freeing the index runs the callback for the threads still holding a
+  // cache (and none runs later), so no thread's end can reach a record
+  // freed below.
+  if (flsIndex_ != FLS_OUT_OF_INDEXES) FlsFree(flsIndex_);
+  if (tlsIndex_ != TLS_OUT_OF_INDEXES) TlsFree(tlsIndex_);
+  while (ThreadCache* c = caches_) {
+    caches_ = c->next;
+    c->~ThreadCache();
+    HeapFree(GetProcessHeap(), 0, c);
+  }
+  DeleteCriticalSection(&lock_);
+}
+
+// TlsGetValue reads the slot in the thread's environment block and then
+// clears the thread's last error; the allocator runs between a system call
+// and the caller's GetLastError, so it reads the same slot itself and leaves
+// the error alone. Slots past the first 64 live elsewhere: those go through
+// the call, with the error kept around it.
+inline BlockAllocator::ThreadCache* BlockAllocator::threadCache() {
+  void* slot;
+  if (tlsIndex_ < TLS_MINIMUM_AVAILABLE) {
+    TEB* teb;
+    asm("movl %%fs:0x18, %0" : "=r"(teb));  // the block's own address, as NtCurrentTeb reads it
+    slot = teb->TlsSlots[tlsIndex_];
+  } else {
+    const DWORD error = GetLastError();
+    slot = TlsGetValue(tlsIndex_);
+    SetLastError(error);
+  }
+  return slot ? static_cast<ThreadCache*>(slot) : attachCache();
+}
+
+// A cache for this thread: one a thread that ended left, or a new one. Null
+// when the thread cannot have one (no storage index, no memory for the
+// record); it then uses the shared lists.
+BlockAllocator::ThreadCache* BlockAllocator::attachCache() {
+  if (tlsIndex_ == TLS_OUT_OF_INDEXES || flsIndex_ == FLS_OUT_OF_INDEXES) return nullptr;
+  const DWORD error = GetLastError();
+  EnterCriticalSection(&lock_);
+  ThreadCache* c = caches_;
+  while (c && c->attached) c = c->next;
+  if (!c) {
+    void* storage = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ThreadCache));
+    if (storage) {
+      c = new (storage) ThreadCache{};
+      c->owner = this;
+      c->next = caches_;
+      caches_ = c;
+    }
+  }
+  if (c) c->attached = true;
+  LeaveCriticalSection(&lock_);
+  if (c && !(FlsSetValue(flsIndex_, c) && TlsSetValue(tlsIndex_, c))) {
+    // Without the end-of-thread call the cache could never be handed on.
+    FlsSetValue(flsIndex_, nullptr);
+    detachCache(c);
+    c = nullptr;
+  }
+  SetLastError(error);
+  return c;
+}
+
+// Called by the system when a thread with a cache ends (and for every such
+// thread when the allocator goes).
+void WINAPI BlockAllocator::threadEnded(void* cache) {
+  auto* c = static_cast<ThreadCache*>(cache);
+  BlockAllocator* owner = c->owner;
+  // Anything this thread still allocates on its way out takes a new cache.
+  if (owner->tlsIndex_ != TLS_OUT_OF_INDEXES &&
+      static_cast<ThreadCache*>(TlsGetValue(owner->tlsIndex_)) == c)
+    TlsSetValue(owner->tlsIndex_, nullptr);
+  owner->detachCache(c);
+}
+
+// The cached blocks go back to the shared lists; the shares stay in the
+// record, which the next new thread takes over.
+void BlockAllocator::detachCache(ThreadCache* c) {
+  EnterCriticalSection(&lock_);
+  for (uint32_t u = 1; u <= kSmallBlockUnits; ++u) {
+    FreeBlock* first = c->free[u - 1];
+    if (!first) continue;
+    FreeBlock* last = first;
+    while (last->next) last = last->next;
+    giveShared(first, last, u);
+    c->free[u - 1] = nullptr;
+    c->count[u - 1] = 0;
+  }
+  c->attached = false;
+  LeaveCriticalSection(&lock_);
+}
 
 void* BlockAllocator::allocate(uint32_t bytes, bool mayFail) {
   if (bytes > kSmallBlockLimit) return allocateLarge(bytes, mayFail);
-  const uint32_t units = unitsOf(bytes);
-  FreeBlock** list = &free_[units - 1];
-  EnterCriticalSection(&lock_);
-  void* block = *list;
-  if (block) {
-    *list = (*list)->next;
-    bytesInUse_ += units * kBlockUnit;
-  } else {
-    block = carve(units * kBlockUnit);
+  return takeSmall(unitsOf(bytes), mayFail, nullptr);
+}
+
+void BlockAllocator::release(void* block, uint32_t bytes) {
+  if (!block) return;
+  if (bytes > kSmallBlockLimit) {
+    heap_.release(block, heap_.context);
+    return;
   }
-  LeaveCriticalSection(&lock_);
+  giveSmall(block, unitsOf(bytes), nullptr);
+}
+
+void* BlockAllocator::allocateCounted(uint32_t bytes, BlockTally kind, bool mayFail) {
+  const TallyStep up{uint32_t(kind), 1};
+  if (bytes <= kSmallBlockLimit) return takeSmall(unitsOf(bytes), mayFail, &up);
+  void* block = allocateLarge(bytes, mayFail);
+  if (block) giveSmall(nullptr, 0, &up);  // counts only
+  return block;
+}
+
+void BlockAllocator::releaseCounted(void* block, uint32_t bytes, BlockTally kind) {
+  if (!block) return;
+  const TallyStep down{uint32_t(kind), -1};
+  if (bytes > kSmallBlockLimit) {
+    heap_.release(block, heap_.context);
+    giveSmall(nullptr, 0, &down);  // counts only
+  } else {
+    giveSmall(block, unitsOf(bytes), &down);
+  }
+}
+
+// A small block of `units`, from this thread's cache when it has one, and
+// a tally moved by `step` (none when null).
+void* BlockAllocator::takeSmall(uint32_t units, bool mayFail, const TallyStep* step) {
+  void* block;
+  if (ThreadCache* c = threadCache()) {
+    FreeBlock*& head = c->free[units - 1];
+    if (FreeBlock* b = head) {
+      head = b->next;
+      --c->count[units - 1];
+      block = b;
+    } else {
+      block = refill(c, units);
+    }
+    if (block) {
+      addOwn(c->bytesInUse, int32_t(units * kBlockUnit));
+      if (step) addOwn(c->tallies[step->kind], step->by);
+    }
+  } else {
+    EnterCriticalSection(&lock_);
+    block = takeShared(units);
+    if (!block) block = carve(units * kBlockUnit);
+    if (block) {
+      sharedBytesInUse_ += int32_t(units * kBlockUnit);
+      if (step) sharedTallies_[step->kind] += step->by;
+    }
+    LeaveCriticalSection(&lock_);
+  }
   if (!block && !mayFail) quitOutOfMemory();
   return block;
+}
+
+// Gives back a small block of `units` (none when block is null: only the
+// tally moves).
+void BlockAllocator::giveSmall(void* block, uint32_t units, const TallyStep* step) {
+  if (ThreadCache* c = threadCache()) {
+    if (block) {
+      FreeBlock* freed = static_cast<FreeBlock*>(block);
+      freed->next = c->free[units - 1];
+      c->free[units - 1] = freed;
+      addOwn(c->bytesInUse, -int32_t(units * kBlockUnit));
+      if (++c->count[units - 1] > cacheLimit(units)) spill(c, units);
+    }
+    if (step) addOwn(c->tallies[step->kind], step->by);
+    return;
+  }
+  EnterCriticalSection(&lock_);
+  if (block) {
+    FreeBlock* freed = static_cast<FreeBlock*>(block);
+    giveShared(freed, freed, units);
+    sharedBytesInUse_ -= int32_t(units * kBlockUnit);
+  }
+  if (step) sharedTallies_[step->kind] += step->by;
+  LeaveCriticalSection(&lock_);
+}
+
+// The thread's list of `units` is empty: up to half a cache's worth from the
+// shared list (the first is returned, the rest cached), or else one block
+// carved. Null when no chunk can be had.
+void* BlockAllocator::refill(ThreadCache* c, uint32_t units) {
+  EnterCriticalSection(&lock_);
+  FreeBlock* first = free_[units - 1];
+  if (!first) {
+    void* carved = carve(units * kBlockUnit);
+    LeaveCriticalSection(&lock_);
+    return carved;
+  }
+  FreeBlock* last = first;
+  uint32_t taken = 1;
+  for (const uint32_t batch = cacheLimit(units) / 2; taken < batch && last->next; ++taken)
+    last = last->next;
+  free_[units - 1] = last->next;
+  LeaveCriticalSection(&lock_);
+  last->next = nullptr;
+  c->free[units - 1] = first->next;
+  c->count[units - 1] = taken - 1;
+  return first;
+}
+
+// The thread's list of `units` is over its limit: the most recently released
+// half stays, the older half goes to the shared list.
+void BlockAllocator::spill(ThreadCache* c, uint32_t units) {
+  const uint32_t keep = cacheLimit(units) / 2;
+  FreeBlock* lastKept = c->free[units - 1];
+  for (uint32_t i = 1; i < keep; ++i) lastKept = lastKept->next;
+  FreeBlock* first = lastKept->next;
+  FreeBlock* last = first;
+  while (last->next) last = last->next;
+  lastKept->next = nullptr;
+  c->count[units - 1] = keep;
+  EnterCriticalSection(&lock_);
+  giveShared(first, last, units);
+  LeaveCriticalSection(&lock_);
+}
+
+// With the lock held: the shared list's first block of `units`, or null.
+void* BlockAllocator::takeShared(uint32_t units) {
+  FreeBlock* b = free_[units - 1];
+  if (b) free_[units - 1] = b->next;
+  return b;
+}
+
+// With the lock held: the chain first..last onto the shared list.
+void BlockAllocator::giveShared(FreeBlock* first, FreeBlock* last, uint32_t units) {
+  last->next = free_[units - 1];
+  free_[units - 1] = first;
 }
 
 // With the lock held: the next `bytes` of the current chunk, after starting
@@ -65,7 +313,6 @@ void* BlockAllocator::carve(uint32_t bytes) {
   void* block = chunkNext_;
   chunkNext_ += bytes;
   chunkLeft_ -= bytes;
-  bytesInUse_ += bytes;
   return block;
 }
 
@@ -79,24 +326,19 @@ void* BlockAllocator::allocateLarge(uint32_t bytes, bool mayFail) {
   return block;
 }
 
-void BlockAllocator::release(void* block, uint32_t bytes) {
-  if (!block) return;
-  if (bytes > kSmallBlockLimit) {
-    heap_.release(block, heap_.context);
-    return;
-  }
-  const uint32_t units = unitsOf(bytes);
-  FreeBlock* freed = static_cast<FreeBlock*>(block);
-  EnterCriticalSection(&lock_);
-  freed->next = free_[units - 1];
-  free_[units - 1] = freed;
-  bytesInUse_ -= units * kBlockUnit;
-  LeaveCriticalSection(&lock_);
-}
-
 uint32_t BlockAllocator::bytesInUse() {
   EnterCriticalSection(&lock_);
-  const uint32_t n = bytesInUse_;
+  int32_t n = sharedBytesInUse_;
+  for (ThreadCache* c = caches_; c; c = c->next) n += c->bytesInUse.load(std::memory_order_relaxed);
+  LeaveCriticalSection(&lock_);
+  return uint32_t(n);
+}
+
+int32_t BlockAllocator::tally(BlockTally kind) {
+  const uint32_t k = uint32_t(kind);
+  EnterCriticalSection(&lock_);
+  int32_t n = sharedTallies_[k];
+  for (ThreadCache* c = caches_; c; c = c->next) n += c->tallies[k].load(std::memory_order_relaxed);
   LeaveCriticalSection(&lock_);
   return n;
 }
@@ -137,7 +379,15 @@ void initBlockAllocator() {
 
 void* allocateBlock(uint32_t bytes, bool mayFail) { return gAllocator->allocate(bytes, mayFail); }
 void releaseBlock(void* block, uint32_t bytes) { gAllocator->release(block, bytes); }
+void* allocateCountedBlock(uint32_t bytes, BlockTally kind, bool mayFail) {
+  return gAllocator->allocateCounted(bytes, kind, mayFail);
+}
+void releaseCountedBlock(void* block, uint32_t bytes, BlockTally kind) {
+  gAllocator->releaseCounted(block, bytes, kind);
+}
 uint32_t blockAllocatorBytesInUse() { return gAllocator->bytesInUse(); }
+// Balance checks may ask before anything was allocated.
+int32_t blockAllocatorTally(BlockTally kind) { return gAllocator ? gAllocator->tally(kind) : 0; }
 SystemHeap setBlockAllocatorSystemHeap(SystemHeap heap) { return gAllocator->setSystemHeap(heap); }
 
 bool addOutOfMemoryHook(OutOfMemoryHook hook) {

@@ -1,6 +1,5 @@
 #include "string_record.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "block_allocator.h"
@@ -9,12 +8,9 @@
 
 namespace quil {
 
-namespace {
-// Relaxed: only balance checks read it, never to decide anything.
-std::atomic<int32_t> gLiveStrings{0};
-}  // namespace
-
-int32_t liveStringCount() { return gLiveStrings.load(std::memory_order_relaxed); }
+// Counted by the allocator beside the blocks, per thread: no locked
+// instruction for each string made and freed.
+int32_t liveStringCount() { return blockAllocatorTally(BlockTally::kLiveStrings); }
 
 bool isInDataImage(const void* p) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -22,21 +18,21 @@ bool isInDataImage(const void* p) {
 }
 
 // A string made here is one block: the record, its buffer right behind it.
-// That halves the allocator's work (and its lock) for every string, which
-// is most of what making a string costs. A small one is taken as a record
+// That halves the allocator's work for every string, which is most of what
+// making a string costs. A small one is taken as a record
 // alone would be (running out ends the process); a large one may fail, as a
 // buffer may, and then gives null.
 StringRecord* newBlankString(int64_t n) {
   if (n <= 0 || n > kMaxStringLength) return nullptr;
   const int32_t size = int32_t(n) + 2;
   const uint32_t blockSize = uint32_t(sizeof(StringRecord)) + uint32_t(size);
-  auto* s = static_cast<StringRecord*>(allocateBlock(blockSize, blockSize > kSmallBlockLimit));
+  auto* s = static_cast<StringRecord*>(
+      allocateCountedBlock(blockSize, BlockTally::kLiveStrings, blockSize > kSmallBlockLimit));
   if (!s) return nullptr;
   auto* buffer = reinterpret_cast<uint8_t*>(s + 1);
   buffer[0] = uint8_t(n >= 255 ? 255 : n);
   buffer[n + 1] = 0;
   *s = StringRecord{1, buffer, size, int32_t(n)};
-  gLiveStrings.fetch_add(1, std::memory_order_relaxed);
   return s;
 }
 
@@ -59,8 +55,8 @@ void unlockString(StringRecord* s) {
   if (s->refCount == 0) reportFailedAssertion(AssertionSite::StringUnlockedWithoutReference);
   if (--s->refCount == 0) {
     if (s->buffer == reinterpret_cast<uint8_t*>(s + 1)) {  // made by newBlankString
-      releaseBlock(s, uint32_t(sizeof(StringRecord)) + uint32_t(s->bufferSize));
-      gLiveStrings.fetch_sub(1, std::memory_order_relaxed);
+      releaseCountedBlock(s, uint32_t(sizeof(StringRecord)) + uint32_t(s->bufferSize),
+                          BlockTally::kLiveStrings);
     } else {  // a record with a buffer of its own
       releaseBlock(s->buffer, uint32_t(s->bufferSize));
       releaseBlock(s, sizeof(StringRecord));

@@ -17,6 +17,21 @@ namespace quil {
 // upper bound + 1 elements.
 template <class E>
 void arrayAppend(ArrayRecord* a, typename E::Value value) {
+  // The common case first, with nothing to check twice: an array of this
+  // kind and one dimension, every element stored and room for one more.
+  // (Room means count < capacity <= INT32_MAX, so the bound can grow.)
+  if (a && a->elementKind == E::kKind && a->dimensionCount == 1) {
+    GrowableVector* v = &a->top;
+    const int32_t count = v->count;
+    if (count == a->upperBounds[0] + 1 && count < v->capacity) {
+      endAccess(a);
+      // Storage past the count holds nothing to release.
+      vectorData<typename E::Stored>(v)[count] = E::take(value);
+      v->count = count + 1;
+      a->upperBounds[0] = count;
+      return;
+    }
+  }
   if (!arrayPresent(a, AssertionSite::ArrayAbsentAtAppend) || !settleElementKind(a, E::kKind) ||
       !isOneDimensional(a))
     return;

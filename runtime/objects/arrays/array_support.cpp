@@ -79,9 +79,7 @@ bool settleOrRefuseElementKind(ArrayRecord* a, ElementKind kind) {
 
 void raiseOutOfBounds() { raiseNewException("OutOfBoundsException"); }
 
-void requireMemory(bool obtained) {
-  if (!obtained) quitOutOfMemory();
-}
+void memoryRefused() { quitOutOfMemory(); }
 
 void cutArrayLevel(ArrayRecord* a, int32_t depth, int32_t keep) {
   const Shape shape = shapeOf(a);

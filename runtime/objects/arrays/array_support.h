@@ -63,7 +63,10 @@ inline void endAccess(ArrayRecord* a) {
 
 // Growth that cannot get its memory ends the process with the run-time's
 // out-of-memory message.
-void requireMemory(bool obtained);
+[[noreturn]] void memoryRefused();
+inline void requireMemory(bool obtained) {
+  if (!obtained) memoryRefused();
+}
 
 // Redim's cut: every vector at tree depth `depth` (0: the top vector) of
 // the array keeps at most `keep` elements. The elements cut off (references,
