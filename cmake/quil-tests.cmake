@@ -83,11 +83,40 @@ function(quil_library_closure sources_out headers_out includes_out)
   set(${includes_out} ${includes} PARENT_SCOPE)
 endfunction()
 
+# The object file of one portable source built for fuzzing (clang, coverage
+# instrumentation, address and undefined-behaviour sanitizers), made once
+# per build however many fuzz targets link it: the engines beneath the SQL
+# layer are in several closures. Header dependencies come from the
+# compiler's dependency file.
+function(quil_fuzz_object source includes object_out target_out)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+  string(MAKE_C_IDENTIFIER "${relative}" id)
+  set(object ${CMAKE_BINARY_DIR}/fuzz-objects/${id}.o)
+  set(target quil_fuzz_object_${id})
+  get_property(made GLOBAL PROPERTY QUIL_FUZZ_OBJECT_${id})
+  if(NOT made)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-objects)
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${QUIL_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer-no-link,address,undefined
+              -fno-sanitize-recover=all ${includes} -MD -MF ${object}.d -c ${source} -o ${object}
+      DEPENDS ${source}
+      DEPFILE ${object}.d
+      COMMENT "Building ${relative} for fuzzing"
+      VERBATIM)
+    add_custom_target(${target} DEPENDS ${object})
+    set_property(GLOBAL PROPERTY QUIL_FUZZ_OBJECT_${id} TRUE)
+  endif()
+  set(${object_out} ${object} PARENT_SCOPE)
+  set(${target_out} ${target} PARENT_SCOPE)
+endfunction()
+
 # quil_fuzz_target(<name> SOURCES ... DEPENDS <portable libraries> ...
 #                  [RUN_SECONDS <n> ARGUMENTS <fuzzer arguments> ...])
 # A libFuzzer target built natively with clang under the address and
 # undefined-behaviour sanitizers, from its own sources and those of the
 # portable libraries it names (the host compiler, gcc, has no libFuzzer).
+# The libraries' sources become shared objects (quil_fuzz_object), so each
+# is compiled once and in parallel with the rest of the build.
 # With RUN_SECONDS it is built with everything and CTest runs it that long;
 # without, it is built on demand (cmake --build <dir> --target <name>).
 function(quil_fuzz_target name)
@@ -96,12 +125,19 @@ function(quil_fuzz_target name)
   quil_library_closure(lib_sources lib_headers includes ${A_DEPENDS})
   list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   list(TRANSFORM includes PREPEND -I)
+  set(objects)
+  set(object_targets)
+  foreach(source ${lib_sources})
+    quil_fuzz_object(${source} "${includes}" object object_target)
+    list(APPEND objects ${object})
+    list(APPEND object_targets ${object_target})
+  endforeach()
   file(GLOB own_headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(program ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_custom_command(OUTPUT ${program}
     COMMAND ${QUIL_CLANGXX} -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=all ${includes} ${A_SOURCES} ${lib_sources} -o ${program}
-    DEPENDS ${A_SOURCES} ${lib_sources} ${lib_headers} ${own_headers}
+            -fno-sanitize-recover=all ${includes} ${A_SOURCES} ${objects} -o ${program}
+    DEPENDS ${A_SOURCES} ${objects} ${lib_headers} ${own_headers}
     COMMENT "Building the fuzz target ${name} with clang"
     VERBATIM)
   if(A_RUN_SECONDS)
@@ -110,4 +146,5 @@ function(quil_fuzz_target name)
   else()
     add_custom_target(${name} DEPENDS ${program})
   endif()
+  add_dependencies(${name} ${object_targets})
 endfunction()
