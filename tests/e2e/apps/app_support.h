@@ -116,16 +116,18 @@ typedef struct {
   int objects, gdi, windows;
 } Counts;
 
-static APP_SUPPORT_UNUSED Counts countsNow(void) {
-  Counts c;
-  c.objects = RuntimeDebugObjectCount(0);
-  c.gdi = gdiObjects();
-  c.windows = processWindows();
-  return c;
+/* Filled through a pointer: a caller of a routine returning the structure
+ * realigns its stack before its frame (with -msse2 and
+ * -mno-stack-arg-probe), which the packer refuses. */
+static APP_SUPPORT_UNUSED void countsNow(Counts* c) {
+  c->objects = RuntimeDebugObjectCount(0);
+  c->gdi = gdiObjects();
+  c->windows = processWindows();
 }
 
 static APP_SUPPORT_UNUSED void traceLeftOver(const Counts* before) {
-  Counts now = countsNow();
+  Counts now;
+  countsNow(&now);
   trace("left over: objects %d gdi %d windows %d", now.objects - before->objects,
         now.gdi - before->gdi, now.windows - before->windows);
 }

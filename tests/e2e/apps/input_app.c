@@ -65,7 +65,7 @@ void QuilMain(void) {
   RuntimeCloseWindow(window);
   RuntimeUnlockObject(window);
   pumpMessages();
-  before = countsNow();
+  countsNow(&before);
   window = RuntimeCreateWindow(InputDescription, &inputWindow);
   RuntimeUnlockObject(window);
   RuntimeRun();

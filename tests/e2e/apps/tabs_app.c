@@ -90,12 +90,7 @@ void betweenRounds(Object* timer) {
   if (++quietTicks < 4) return;
   quietTicks = 0;
   if (rounds == 1) {
-    /* Filled field by field: a call returning the structure (countsNow)
-     * makes a routine realign its stack before its frame, which the packer
-     * refuses. */
-    before.objects = RuntimeDebugObjectCount(0);
-    before.gdi = gdiObjects();
-    before.windows = processWindows();
+    countsNow(&before);
     trace("first round left over: objects %d windows %d", before.objects - start.objects,
           before.windows - start.windows);
     trace("second round");
@@ -109,8 +104,7 @@ void betweenRounds(Object* timer) {
 void QuilMain(void) {
   RuntimeInit(QuilAppDescription);
   RuntimeUnlockObject(RuntimeCreateWindow(KeeperDescription, &keeper));
-  start.objects = RuntimeDebugObjectCount(0);
-  start.windows = processWindows();
+  countsNow(&start);
   RuntimeUnlockObject(RuntimeCreateWindow(TabsDescription, &tabsWindow));
   RuntimeRun();
 }
