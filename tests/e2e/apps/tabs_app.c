@@ -1,9 +1,10 @@
 /* The application of the end-to-end tab panel and pop-up menu test. Each
  * of its windows traces its screen origin and where the second tab lies;
  * then the test clicks, chooses and types with xdotool, and the handlers
- * trace what they see. An Action of the outside box while the second page shows sets
- * the panel's Value back to the first tab by code (which raises no Change),
- * traces which page's controls are visible, and closes the window. */
+ * trace what they see. An Action of the outside box while the second page
+ * shows sets the panel's Value back to the first tab by code (which raises
+ * no Change), traces which page's controls are visible, and closes the
+ * window. */
 #include "app_support.h"
 
 typedef struct {
