@@ -11,6 +11,7 @@
 #include "runtime/core/class_table.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
+#include "tab_panel.h"
 #include "view_window.h"
 #include "window_description.h"
 #include "window_events.h"
@@ -184,6 +185,7 @@ bool buildViewWindow(WindowObject* window, const WindowDescription& desc, int32_
   }
   buildControls(window, desc);
   for (int32_t i = 0; i < window->controls->count(); ++i) completePane(window->controls->at(i));
+  showTabPanelPages(window);
   view->cursor = cursorHandle(window->mouseCursor);
   if (window->hasBackColor) view->setBackColor(swapRedBlue(uint32_t(window->backColor)), true);
   wireBindings(window, desc.bindings);

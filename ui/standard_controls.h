@@ -12,6 +12,8 @@ void installProgressBarClass();
 void installTimerClass();
 void installCheckBoxClass();
 void installScrollBarClass();
+void installPopupMenuClass();
+void installTabPanelClass();
 
 // Property accessors, as the class registry calls them.
 int32_t __cdecl progressValueGetter(Object* o, int32_t);

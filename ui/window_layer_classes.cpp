@@ -195,6 +195,8 @@ void installWindowLayerClasses() {
   installTimerClass();
   installCheckBoxClass();
   installScrollBarClass();
+  installPopupMenuClass();
+  installTabPanelClass();
 }
 
 bool createControlPane(Object* control) {

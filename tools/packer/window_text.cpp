@@ -120,7 +120,8 @@ class Parser {
     return static_cast<std::int32_t>(v);
   }
 
-  // "NAME = VALUE": a quoted value keeps its spaces ("\"" and "\\" escape),
+  // "NAME = VALUE": a quoted value keeps its spaces ("\"" and "\\" escape,
+  // "\r" is a carriage return, which separates the rows of list texts),
   // "&hRRGGBB" becomes decimal, anything else is taken as written.
   std::pair<std::string, std::string> property(const std::string& line) const {
     const std::size_t eq = line.find('=');
@@ -144,7 +145,8 @@ class Parser {
     std::string out;
     for (std::size_t i = 1; i < text.size(); ++i) {
       if (text[i] == '\\' && i + 1 < text.size()) {
-        out += text[++i];
+        ++i;
+        out += text[i] == 'r' ? '\r' : text[i];
       } else if (text[i] == '"') {
         const std::string after = trim(text.substr(i + 1));
         if (!after.empty() && after[0] != '#') fail("text after a quoted value");

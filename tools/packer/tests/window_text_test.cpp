@@ -49,6 +49,15 @@ TEST(WindowText, ParsesClassesWindowsControlsAndBindings) {
   EXPECT_EQ(w.bindings[0].targetPart, "Value");
 }
 
+// List texts take their rows from carriage returns; an escaped backslash
+// before an "r" stays a backslash.
+TEST(WindowText, AQuotedValueWritesACarriageReturnAsBackslashR) {
+  const WindowText t =
+      parseWindowText("window X : Window\n  Title = \"a\\rb\\\\r\"\nend\n", "w.qui");
+  ASSERT_EQ(t.windows.size(), 1u);
+  EXPECT_EQ(t.windows[0].properties[0].second, "a\rb\\r");
+}
+
 TEST(WindowText, RefusesMalformedTextNamingTheLine) {
   const struct {
     const char* text;
