@@ -12,6 +12,7 @@
 #include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
+#include "listbox_object.h"
 #include "standard_controls.h"
 #include "window_description.h"
 
@@ -195,6 +196,7 @@ void installWindowLayerClasses() {
   installTimerClass();
   installCheckBoxClass();
   installScrollBarClass();
+  installListboxClass();
 }
 
 bool createControlPane(Object* control) {
