@@ -205,6 +205,7 @@ void SubPane::close() { closeTree(false); }
 void SubPane::closeTree(bool nativeGoes) {
   if (closing && !hwnd && !firstChild && !sink_) return;
   closing = true;
+  aboutToClose();
   // Children first, newest first; the parent's reference keeps each alive
   // through its close and is given up afterwards. A child's window goes
   // with this pane's window when it is one of its descendants, as every

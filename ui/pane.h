@@ -80,6 +80,10 @@ class SubPane {
   // Destroys the children, the native window and the sink; the pane leaves
   // its parent's list. Safe to call twice.
   virtual void close();
+  // Called once as the pane starts closing (directly or with its window),
+  // while its native window and sink still exist: a pane finishes its own
+  // work here (an open edit, its GDI objects).
+  virtual void aboutToClose() {}
 
   // The frontmost visible child containing the point, or null.
   SubPane* childAt(int32_t x, int32_t y) const;

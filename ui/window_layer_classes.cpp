@@ -12,6 +12,7 @@
 #include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
+#include "listbox_object.h"
 #include "standard_controls.h"
 #include "window_description.h"
 
@@ -197,6 +198,7 @@ void installWindowLayerClasses() {
   installScrollBarClass();
   installPopupMenuClass();
   installTabPanelClass();
+  installListboxClass();
 }
 
 bool createControlPane(Object* control) {
