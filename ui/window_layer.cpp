@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "default_buttons.h"
 #include "menu_classes.h"
 #include "runtime/core/loop_services.h"
 #include "shortcut_table.h"
@@ -108,7 +109,9 @@ void startWindowLayer() {
   hooks.closeAllWindows = closeAllViewWindows;
   hooks.wantsMousePolling = [] { return !viewWindows().empty() || trackingPane() != nullptr; };
   hooks.trackMouse = trackMouse;
-  hooks.offerMessage = [](MSG* msg) { return offerKeyToShortcuts(*msg); };
+  hooks.offerMessage = [](MSG* msg) {
+    return offerKeyToShortcuts(*msg) || offerKeyToDefaultButtons(*msg);
+  };
   setWindowLayerHooks(std::move(hooks));
 }
 

@@ -195,6 +195,11 @@ void installWindowLayerClasses() {
   installTimerClass();
   installCheckBoxClass();
   installScrollBarClass();
+  installPushButtonClass();
+  installRadioButtonClass();
+  installStaticTextClass();
+  installGroupBoxClass();
+  installShapeClasses();
 }
 
 bool createControlPane(Object* control) {
