@@ -9,33 +9,11 @@ set -euo pipefail
 state=$1
 e2e=$2
 here=$(cd "$(dirname "$0")" && pwd)
-eval "$("$here/../../scripts/wine-session.sh" env "$state")"
-
-work=$(mktemp -d)
-trap 'xdotool keyup a keyup shift mouseup 1 2>/dev/null || true; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-
-lines() { [ -f "$1/trace.log" ] && tr "\r" "\n" <"$1/trace.log" || true; }
-
-wait_for() {  # up to 10 s for a trace line matching the pattern
-  for _ in $(seq 1 100); do
-    lines "$1" | grep -qE "$2" && return 0
-    sleep 0.1
-  done
-  fail "no trace line matching \"$2\""
-  return 1
-}
-
-expect_line() { lines "$1" | grep -qxE "$2" || fail "no trace line \"$2\" in: $(lines "$1" | tr '\n' '|')"; }
+. "$here/driver.sh"
+at_exit 'xdotool keyup a keyup shift mouseup 1 2>/dev/null'
 
 run="$work/input"
-mkdir -p "$run"
-cp "$e2e/input_app.exe" "$run/"
-(cd "$run" && exec wine ./input_app.exe) &
-app_pid=$!
-wait_for "$run" '^origin ' || exit 1
-read -r _ ox oy < <(lines "$run" | grep '^origin ')
+start_app input_app "$run" || exit 1
 sleep 0.5
 
 # The one screen is the Xvfb display; a 24-bit display reads as 32 bits.
@@ -55,12 +33,7 @@ expect_line "$run" "A 1 direct A 1 space 0 absurd 0 0"
 expect_line "$run" "shift 1 async 1 control 0 async 0"
 expect_line "$run" "pixel 3366cc"
 
-for _ in $(seq 1 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && { fail "the application did not end"; kill "$app_pid" || true; }
+finish_app
 expect_line "$run" "left over: objects 0 gdi 0 windows 0"
 
-[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
-echo "input end to end: all checks passed"
+finish_checks "input end to end"

@@ -11,51 +11,7 @@ set -euo pipefail
 state=$1
 e2e=$2
 here=$(cd "$(dirname "$0")" && pwd)
-eval "$("$here/../../scripts/wine-session.sh" env "$state")"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-
-lines() { [ -f "$1/trace.log" ] && tr "\r" "\n" <"$1/trace.log" || true; }
-count() { lines "$1" | wc -l; }
-
-wait_for() {
-  local folder=$1 pattern=$2
-  for _ in $(seq 1 100); do
-    lines "$folder" | grep -qE "$pattern" && return 0
-    sleep 0.1
-  done
-  fail "no trace line matching \"$pattern\""
-  return 1
-}
-
-expect_line() { lines "$1" | grep -qxE "$2" || fail "no trace line \"$2\""; }
-
-start_app() {
-  local app=$1 folder=$2
-  mkdir -p "$folder"
-  cp "$e2e/$app.exe" "$folder/"
-  (cd "$folder" && exec wine "./$app.exe") &
-  app_pid=$!
-  wait_for "$folder" '^origin ' || return 1
-  read -r _ ox oy < <(lines "$folder" | grep '^origin ')
-}
-
-finish_app() {
-  for _ in $(seq 1 100); do
-    kill -0 "$app_pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "the application did not end"
-  kill "$app_pid" 2>/dev/null || true
-}
-
-click_at() {  # client coordinates of the main window
-  xdotool mousemove $((ox + $1)) $((oy + $2)) click 1
-  sleep 0.3
-}
+. "$here/driver.sh"
 
 # Runs one input (an xdotool command line) and compares the trace lines it
 # added with the expected ones, separated by ";" ("" for none).
@@ -140,9 +96,4 @@ xdotool key ctrl+q
 finish_app
 expect_line "$run" "left over: objects 2 menus 1 gdi 0 windows 0"
 
-if [ "$failures" -gt 0 ]; then
-  echo "--- trace of the last run:"
-  lines "$run"
-  exit 1
-fi
-echo "menus and shortcuts: all checks passed"
+finish_checks "menus and shortcuts"

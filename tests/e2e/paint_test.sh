@@ -9,53 +9,7 @@ set -euo pipefail
 state=$1
 e2e=$2
 here=$(cd "$(dirname "$0")" && pwd)
-eval "$("$here/../../scripts/wine-session.sh" env "$state")"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-
-lines() { [ -f "$1/trace.log" ] && tr "\r" "\n" <"$1/trace.log" || true; }
-
-wait_for() {
-  local folder=$1 pattern=$2
-  for _ in $(seq 1 100); do
-    lines "$folder" | grep -qE "$pattern" && return 0
-    sleep 0.1
-  done
-  fail "no trace line matching \"$pattern\""
-  return 1
-}
-
-start_app() {
-  local app=$1 folder=$2
-  mkdir -p "$folder"
-  cp "$e2e/$app.exe" "$folder/"
-  (cd "$folder" && exec wine "./$app.exe") &
-  app_pid=$!
-  wait_for "$folder" '^origin ' || return 1
-  read -r _ ox oy < <(lines "$folder" | grep '^origin ')
-}
-
-finish_app() {
-  for _ in $(seq 1 100); do
-    kill -0 "$app_pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "the application did not end"
-  kill "$app_pid" 2>/dev/null || true
-}
-
-pixel_at() {  # client coordinates of a screenshot
-  convert "$1" -format "%[pixel:p{$((ox + $2)),$((oy + $3))}]" info:
-}
-
-expect_pixel() {  # screenshot, x, y, colour, what
-  local got
-  got=$(pixel_at "$1" "$2" "$3")
-  [ "$got" = "$4" ] || fail "$5: pixel ($2,$3) is $got, not $4"
-}
+. "$here/driver.sh"
 
 run="$work/paint"
 start_app paint_app "$run"
@@ -109,9 +63,4 @@ xdotool key q
 finish_app
 lines "$run" | grep -qx "left over: objects 0 gdi 1" || fail "the deliberate leak: $(lines "$run" | grep '^left over')"
 
-if [ "$failures" -gt 0 ]; then
-  echo "--- trace of the last run:"
-  lines "$run"
-  exit 1
-fi
-echo "painting: all checks passed"
+finish_checks "painting"

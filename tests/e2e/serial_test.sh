@@ -11,21 +11,14 @@ set -euo pipefail
 state=$1
 e2e=$2
 here=$(cd "$(dirname "$0")" && pwd)
-eval "$("$here/../../scripts/wine-session.sh" env "$state")"
+. "$here/driver.sh"
 
-work=$(mktemp -d)
 devices="$WINEPREFIX/dosdevices"
 socat_pid=""
 holder_pid=""
-cleanup() {
-  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null || true
-  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null || true
-  rm -f "$devices/com12" "$devices/com13"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+at_exit '[ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null'
+at_exit '[ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null'
+at_exit 'rm -f "$devices/com12" "$devices/com13"'
 
 socat pty,raw,echo=0,link="$work/portA" pty,raw,echo=0,link="$work/portB" &
 socat_pid=$!
@@ -51,7 +44,6 @@ run_app() {  # folder, arguments...
   cp "$e2e/serial_app.exe" "$folder/"
   (cd "$folder" && exec timeout 40 wine ./serial_app.exe "$@")
 }
-trace() { tr '\r' '\n' <"$1/trace.log" 2>/dev/null || true; }
 
 for baud in 2 8 13; do
   folder="$work/echo$baud"
@@ -64,27 +56,26 @@ for baud in 2 8 13; do
   [ "$ack" = "ack" ] || fail "baud $baud: answer was \"$ack\""
   wait "$app" || fail "baud $baud: the application did not end"
   expected=$(printf 'open 1\ngreeting written 1\ngot ping %s.\nack written 1\nleft over: objects 0' "$baud")
-  [ "$(trace "$folder")" = "$expected" ] || fail "baud $baud: trace was: $(trace "$folder")"
+  [ "$(lines "$folder")" = "$expected" ] || fail "baud $baud: trace was: $(lines "$folder")"
 done
 
 folder="$work/stuck"
 run_app "$folder" stuck 12 13
 # 24 KiB at 57600 bit/s: a time-out of 9034 ms.
-stuck=$(trace "$folder" | sed -n 's/^stuck write returned \([01]\) after \([0-9]*\) ms$/\1 \2/p')
+stuck=$(lines "$folder" | sed -n 's/^stuck write returned \([01]\) after \([0-9]*\) ms$/\1 \2/p')
 read -r result elapsed <<<"${stuck:-x 0}"
 echo "stuck write: result $result after $elapsed ms"
-[ "$result" = 0 ] || fail "the stuck write returned \"$result\": $(trace "$folder")"
+[ "$result" = 0 ] || fail "the stuck write returned \"$result\": $(lines "$folder")"
 { [ "$elapsed" -ge 8000 ] && [ "$elapsed" -le 12000 ]; } ||
   fail "the stuck write took $elapsed ms"
-trace "$folder" | grep -qx 'left over: objects 0' || fail "stuck: $(trace "$folder")"
+lines "$folder" | grep -qx 'left over: objects 0' || fail "stuck: $(lines "$folder")"
 
 folder="$work/ports"
 run_app "$folder" ports
-listed=$(trace "$folder" | sed -n 's/^port [0-9]* //p' | tr '\n' ' ')
-count=$(trace "$folder" | sed -n 's/^count //p')
+listed=$(lines "$folder" | sed -n 's/^port [0-9]* //p' | tr '\n' ' ')
+count=$(lines "$folder" | sed -n 's/^count //p')
 case " $listed" in *" COM12 COM13 "*) ;; *) fail "ports listed: $listed" ;; esac
 [ "$count" = "$(wc -w <<<"$listed")" ] || fail "count $count for ports $listed"
 echo "ports: $listed"
 
-[ "$failures" -eq 0 ] && echo "passed"
-exit "$failures"
+finish_checks "serial ports"

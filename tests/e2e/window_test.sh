@@ -8,57 +8,7 @@ set -euo pipefail
 state=$1
 e2e=$2
 here=$(cd "$(dirname "$0")" && pwd)
-eval "$("$here/../../scripts/wine-session.sh" env "$state")"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-
-lines() { [ -f "$1/trace.log" ] && tr "\r" "\n" <"$1/trace.log" || true; }
-
-# Waits up to 10 s for a trace line matching the pattern.
-wait_for() {
-  local folder=$1 pattern=$2
-  for _ in $(seq 1 100); do
-    lines "$folder" | grep -qE "$pattern" && return 0
-    sleep 0.1
-  done
-  fail "no trace line matching \"$pattern\""
-  return 1
-}
-
-expect_line() { lines "$1" | grep -qxE "$2" || fail "no trace line \"$2\""; }
-expect_no_line() { ! lines "$1" | grep -qE "$2" || fail "unexpected trace line matching \"$2\""; }
-
-start_app() {
-  local app=$1 folder=$2
-  mkdir -p "$folder"
-  cp "$e2e/$app.exe" "$folder/"
-  (cd "$folder" && exec wine "./$app.exe") &
-  app_pid=$!
-  wait_for "$folder" '^origin ' || return 1
-  read -r _ ox oy < <(lines "$folder" | grep '^origin ')
-  window=$(xdotool search --name "Window Test" | head -n1)
-}
-
-finish_app() {
-  for _ in $(seq 1 100); do
-    kill -0 "$app_pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  fail "the application did not end"
-  kill "$app_pid" 2>/dev/null || true
-}
-
-click_at() {  # client coordinates
-  xdotool mousemove $((ox + $1)) $((oy + $2)) click 1
-  sleep 0.3
-}
-
-pixel_at() {  # client coordinates of the last screenshot
-  convert "$1" -format "%[pixel:p{$((ox + $2)),$((oy + $3))}]" info:
-}
+. "$here/driver.sh"
 
 # --- the window, its events and real input ---------------------------------
 run="$work/window"
@@ -151,9 +101,4 @@ finish_app
 # method's), so only its presence is certain.
 expect_line "$run" "left over: objects 0 gdi 1 windows [1-9][0-9]* variable 0"
 
-if [ "$failures" -gt 0 ]; then
-  echo "--- trace of the last run:"
-  lines "$run"
-  exit 1
-fi
-echo "window layer: all checks passed"
+finish_checks "window layer"

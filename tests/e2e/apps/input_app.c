@@ -5,35 +5,10 @@
  * keyboard, mouse and screen members see, then closes the window; after
  * the run loop the application traces the objects, GDI objects and windows
  * left over. */
-#include <stdarg.h>
+#include "app_support.h"
 
-#include "quil.h"
-
-typedef struct {
-  long x, y;
-} Point;
-
-int __stdcall app_wvsprintf(char* out, const char* format, va_list args)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
 int __stdcall app_ClientToScreen(void* hwnd, Point* p)
     QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
-void* __stdcall app_GetDesktopWindow(void) QUIL_LIBRARY_ROUTINE("user32.dll", "GetDesktopWindow");
-void* __stdcall app_GetWindow(void* hwnd, unsigned relation)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindow");
-unsigned __stdcall app_GetWindowThreadProcessId(void* hwnd, unsigned* pid)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindowThreadProcessId");
-typedef struct {
-  void* hwnd;
-  unsigned message, wParam, lParam, time;
-  Point pt;
-} Message;
-int __stdcall app_PeekMessageA(Message* m, void* hwnd, unsigned first, unsigned last,
-                               unsigned remove) QUIL_LIBRARY_ROUTINE("user32.dll", "PeekMessageA");
-long __stdcall app_DispatchMessageA(const Message* m)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "DispatchMessageA");
-void __stdcall app_Sleep(unsigned ms) QUIL_LIBRARY_ROUTINE("kernel32.dll", "Sleep");
-unsigned __stdcall app_GetCurrentProcessId(void)
-    QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetCurrentProcessId");
 
 extern const void* const QuilAppDescription[];
 extern const unsigned char InputDescription[];
@@ -41,42 +16,6 @@ extern const unsigned char WarmUpDescription[];
 
 static Object* inputWindow;
 static Point origin;
-
-static void trace(const char* format, ...) {
-  char text[256];
-  va_list args;
-  String* s;
-  va_start(args, format);
-  s = QUILBuildString(text, app_wvsprintf(text, format, args));
-  va_end(args);
-  lineTrace(s);
-  QUILUnlockString(s);
-}
-
-static int gdiObjects(void) {
-  unsigned char* peb;
-  unsigned char* table;
-  int i, n = 0;
-  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
-  table = *(unsigned char**)(peb + 0x94);
-  for (i = 0; i < 65536; ++i)
-    if (table[i * 24 + 14]) ++n;
-  return n;
-}
-
-static int windowsFrom(void* first) {
-  int n = 0;
-  void* h;
-  for (h = first; h; h = app_GetWindow(h, 2 /* GW_HWNDNEXT */)) {
-    unsigned pid = 0;
-    app_GetWindowThreadProcessId(h, &pid);
-    if (pid != app_GetCurrentProcessId()) continue;
-    n += 1 + windowsFrom(app_GetWindow(h, 5 /* GW_CHILD */));
-  }
-  return n;
-}
-
-static int processWindows(void) { return windowsFrom(app_GetWindow(app_GetDesktopWindow(), 5)); }
 
 /* Screen fields after the 24-byte header: left, top, width, height, depth. */
 static void traceScreens(void) {
@@ -115,17 +54,8 @@ int inputMouseDown(Object* w, int x, int y) {
   return 0;
 }
 
-static void pumpMessages(void) {
-  Message m;
-  int i;
-  for (i = 0; i < 20; ++i) {
-    while (app_PeekMessageA(&m, 0, 0, 0, 1 /* PM_REMOVE */)) app_DispatchMessageA(&m);
-    app_Sleep(10);
-  }
-}
-
 void QuilMain(void) {
-  int objects, gdi, windows;
+  Counts before;
   Object* window;
   RuntimeInit(QuilAppDescription);
   /* The screen list lives for the run: made before the counts. */
@@ -135,12 +65,9 @@ void QuilMain(void) {
   RuntimeCloseWindow(window);
   RuntimeUnlockObject(window);
   pumpMessages();
-  objects = RuntimeDebugObjectCount(0);
-  gdi = gdiObjects();
-  windows = processWindows();
+  before = countsNow();
   window = RuntimeCreateWindow(InputDescription, &inputWindow);
   RuntimeUnlockObject(window);
   RuntimeRun();
-  trace("left over: objects %d gdi %d windows %d", RuntimeDebugObjectCount(0) - objects,
-        gdiObjects() - gdi, processWindows() - windows);
+  traceLeftOver(&before);
 }

@@ -11,22 +11,13 @@
  * After the run loop it traces what was left over against the counts taken
  * before the windows were made. LEAK keeps a cloned item and the contextual
  * menu alive on purpose, to show that the counts catch it. */
-#include <stdarg.h>
-
-#include "quil.h"
+#include "app_support.h"
 
 typedef struct {
   long left, top, right, bottom;
 } Rect;
-typedef struct {
-  long x, y;
-} Point;
-
-int __stdcall app_wvsprintf(char* out, const char* format, va_list args)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
 int __stdcall app_lstrcmpi(const char* a, const char* b)
     QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrcmpiA");
-int __stdcall app_lstrlen(const char* text) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrlenA");
 int __stdcall app_ClientToScreen(void* hwnd, Point* p)
     QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
 void* __stdcall app_GetMenu(void* hwnd) QUIL_LIBRARY_ROUTINE("user32.dll", "GetMenu");
@@ -47,23 +38,6 @@ int __stdcall app_TrackPopupMenu(void* menu, unsigned flags, int x, int y, int r
     QUIL_LIBRARY_ROUTINE("user32.dll", "TrackPopupMenu");
 int __stdcall app_PostMessageA(void* hwnd, unsigned message, unsigned wParam, unsigned lParam)
     QUIL_LIBRARY_ROUTINE("user32.dll", "PostMessageA");
-typedef struct {
-  void* hwnd;
-  unsigned message, wParam, lParam, time;
-  Point pt;
-} Message;
-int __stdcall app_PeekMessageA(Message* m, void* hwnd, unsigned first, unsigned last,
-                               unsigned remove) QUIL_LIBRARY_ROUTINE("user32.dll", "PeekMessageA");
-long __stdcall app_DispatchMessageA(const Message* m)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "DispatchMessageA");
-void __stdcall app_Sleep(unsigned ms) QUIL_LIBRARY_ROUTINE("kernel32.dll", "Sleep");
-void* __stdcall app_GetDesktopWindow(void) QUIL_LIBRARY_ROUTINE("user32.dll", "GetDesktopWindow");
-void* __stdcall app_GetWindow(void* hwnd, unsigned relation)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindow");
-unsigned __stdcall app_GetWindowThreadProcessId(void* hwnd, unsigned* pid)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindowThreadProcessId");
-unsigned __stdcall app_GetCurrentProcessId(void)
-    QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetCurrentProcessId");
 
 extern const void* const QuilAppDescription[];
 extern const unsigned char MainDescription[];
@@ -75,56 +49,6 @@ static Object* clone;
 static void* bar; /* the menu bar's native handle, as the main window got it */
 static void* mainHwnd;
 static int allowGrey;
-
-static void trace(const char* format, ...) {
-  char text[256];
-  va_list args;
-  String* s;
-  va_start(args, format);
-  s = QUILBuildString(text, app_wvsprintf(text, format, args));
-  va_end(args);
-  lineTrace(s);
-  QUILUnlockString(s);
-}
-
-static String* text(const char* s) { return QUILBuildString(s, app_lstrlen(s)); }
-
-/* The item's Name, its first field, as its property getter reads it. */
-static const char* nameOf(Object* item) {
-  static char copy[64];
-  String* name = stringGetter(item, 24);
-  const char* t = StringGetCString(name);
-  int i = 0;
-  for (; t[i] && i < 63; ++i) copy[i] = t[i];
-  copy[i] = 0;
-  QUILUnlockString(name);
-  return copy;
-}
-
-static int gdiObjects(void) {
-  unsigned char* peb;
-  unsigned char* table;
-  int i, n = 0;
-  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
-  table = *(unsigned char**)(peb + 0x94);
-  for (i = 0; i < 65536; ++i)
-    if (table[i * 24 + 14]) ++n;
-  return n;
-}
-
-static int windowsFrom(void* first) {
-  int n = 0;
-  void* h;
-  for (h = first; h; h = app_GetWindow(h, 2 /* GW_HWNDNEXT */)) {
-    unsigned pid = 0;
-    app_GetWindowThreadProcessId(h, &pid);
-    if (pid != app_GetCurrentProcessId()) continue;
-    n += 1 + windowsFrom(app_GetWindow(h, 5 /* GW_CHILD */));
-  }
-  return n;
-}
-
-static int processWindows(void) { return windowsFrom(app_GetWindow(app_GetDesktopWindow(), 5)); }
 
 /* Live objects of the menu item classes. */
 static int menuItemObjects(void) {
@@ -322,16 +246,6 @@ static void openContext(void) {
 void popupAction(Object* menu, String* row) {
   (void)menu;
   trace("context %s", StringGetCString(row));
-}
-
-/* Lets a window show and paint: the messages of a fraction of a second. */
-static void pumpMessages(void) {
-  Message m;
-  int i;
-  for (i = 0; i < 20; ++i) {
-    while (app_PeekMessageA(&m, 0, 0, 0, 1 /* PM_REMOVE */)) app_DispatchMessageA(&m);
-    app_Sleep(10);
-  }
 }
 
 /* What the system keeps once made (fonts and bitmaps of menus, a DC cache

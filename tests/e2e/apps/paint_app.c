@@ -6,28 +6,10 @@
  * kept Graphics; "s" scrolls the canvas; "q" closes the window. After the
  * run loop it traces the objects and GDI objects left over. LEAK keeps a
  * pen on purpose, to show that the count catches it. */
-#include <stdarg.h>
+#include "app_support.h"
 
-#include "quil.h"
-
-int __stdcall app_wvsprintf(char* out, const char* format, va_list args)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
-int __stdcall app_lstrlen(const char* text) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrlenA");
-typedef struct {
-  long x, y;
-} Point;
 int __stdcall app_ClientToScreen(void* hwnd, Point* p)
     QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
-typedef struct {
-  void* hwnd;
-  unsigned message, wParam, lParam, time;
-  Point pt;
-} Message;
-int __stdcall app_PeekMessageA(Message* m, void* hwnd, unsigned first, unsigned last,
-                               unsigned remove) QUIL_LIBRARY_ROUTINE("user32.dll", "PeekMessageA");
-long __stdcall app_DispatchMessageA(const Message* m)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "DispatchMessageA");
-void __stdcall app_Sleep(unsigned ms) QUIL_LIBRARY_ROUTINE("kernel32.dll", "Sleep");
 #if defined(LEAK)
 void* __stdcall app_CreatePen(int style, int width, unsigned color)
     QUIL_LIBRARY_ROUTINE("gdi32.dll", "CreatePen");
@@ -38,30 +20,6 @@ extern const unsigned char MainDescription[];
 extern const unsigned char WarmUpDescription[];
 
 static Object* mainWindow;
-
-static void trace(const char* format, ...) {
-  char text[256];
-  va_list args;
-  String* s;
-  va_start(args, format);
-  s = QUILBuildString(text, app_wvsprintf(text, format, args));
-  va_end(args);
-  lineTrace(s);
-  QUILUnlockString(s);
-}
-
-static String* text(const char* s) { return QUILBuildString(s, app_lstrlen(s)); }
-
-static int gdiObjects(void) {
-  unsigned char* peb;
-  unsigned char* table;
-  int i, n = 0;
-  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
-  table = *(unsigned char**)(peb + 0x94);
-  for (i = 0; i < 65536; ++i)
-    if (table[i * 24 + 14]) ++n;
-  return n;
-}
 
 static Object* pad(Object* window) {
   String* key = text("Pad");
@@ -134,15 +92,6 @@ int paintWindowKeyDown(Object* w, String* key) {
   }
   if (k[0] == 'q') RuntimeCloseWindow(w);
   return 1;
-}
-
-static void pumpMessages(void) {
-  Message m;
-  int i;
-  for (i = 0; i < 20; ++i) {
-    while (app_PeekMessageA(&m, 0, 0, 0, 1 /* PM_REMOVE */)) app_DispatchMessageA(&m);
-    app_Sleep(10);
-  }
 }
 
 void QuilMain(void) {

@@ -7,13 +7,8 @@
  *   stuck PORT BAUD  writes 24 KB to a line nobody reads: the write must
  *                    return false within its time-out
  *   ports            lists the ports that exist */
-#include <stdarg.h>
+#include "app_support.h"
 
-#include "quil.h"
-
-int __stdcall app_wvsprintf(char* out, const char* format, va_list args)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
-int __stdcall app_lstrlen(const char* text) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrlenA");
 unsigned __stdcall app_GetTickCount(void) QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetTickCount");
 
 extern const void* const QuilAppDescription[];
@@ -31,17 +26,6 @@ static int port, baud;
 static char received[256];
 static int receivedLength;
 static int events;
-
-static void trace(const char* format, ...) {
-  char text[512];
-  va_list args;
-  String* s;
-  va_start(args, format);
-  s = QUILBuildString(text, app_wvsprintf(text, format, args));
-  va_end(args);
-  lineTrace(s);
-  QUILUnlockString(s);
-}
 
 static int same(const char* a, const char* b) {
   while (*a && *a == *b) ++a, ++b;

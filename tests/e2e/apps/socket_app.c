@@ -21,19 +21,10 @@
  *                 when it goes
  *   connect P     client only: talks to "serve" in another process
  *   hold P        server only: writes listening.txt, ends on the first data */
-#include <stdarg.h>
+#include "app_support.h"
 
-#include "quil.h"
-
-int __stdcall app_wvsprintf(char* out, const char* format, va_list args)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
-int __stdcall app_lstrlen(const char* text) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrlenA");
 void* __stdcall app_FindWindowExA(void* parent, void* after, const char* cls, const char* title)
     QUIL_LIBRARY_ROUTINE("user32.dll", "FindWindowExA");
-unsigned __stdcall app_GetWindowThreadProcessId(void* hwnd, unsigned* pid)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindowThreadProcessId");
-unsigned __stdcall app_GetCurrentProcessId(void)
-    QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetCurrentProcessId");
 int __stdcall app_GetProcessHandleCount(void* process, unsigned* count)
     QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetProcessHandleCount");
 void* __stdcall app_GetCurrentProcess(void)
@@ -60,17 +51,6 @@ static int port;
 static unsigned bulkReceived;
 static int bulkIntact = 1;
 static int finished;
-
-static void trace(const char* format, ...) {
-  char text[512];
-  va_list args;
-  String* s;
-  va_start(args, format);
-  s = QUILBuildString(text, app_wvsprintf(text, format, args));
-  va_end(args);
-  lineTrace(s);
-  QUILUnlockString(s);
-}
 
 static int same(const char* a, const char* b) {
   while (*a && *a == *b) ++a, ++b;

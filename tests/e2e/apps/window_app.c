@@ -6,40 +6,19 @@
  * compared with before the window was made; "m" opens a modal window, which
  * any key closes. LEAK leaks one brush and one
  * window on purpose, to show that the counts catch it. */
-#include <stdarg.h>
+#include "app_support.h"
 
-#include "quil.h"
-
-typedef struct {
-  long x, y;
-} Point;
-
-int __stdcall app_wvsprintf(char* out, const char* format, va_list args)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "wvsprintfA");
-int __stdcall app_lstrcmp(const char* a, const char* b) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrcmpA");
-int __stdcall app_lstrlen(const char* text) QUIL_LIBRARY_ROUTINE("kernel32.dll", "lstrlenA");
-int __stdcall app_ClientToScreen(void* hwnd, Point* p) QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
-void* __stdcall app_GetDesktopWindow(void) QUIL_LIBRARY_ROUTINE("user32.dll", "GetDesktopWindow");
-void* __stdcall app_GetWindow(void* hwnd, unsigned relation) QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindow");
-unsigned __stdcall app_GetWindowThreadProcessId(void* hwnd, unsigned* pid)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "GetWindowThreadProcessId");
-unsigned __stdcall app_GetCurrentProcessId(void) QUIL_LIBRARY_ROUTINE("kernel32.dll", "GetCurrentProcessId");
-typedef struct {
-  void* hwnd;
-  unsigned message, wParam, lParam, time;
-  Point pt;
-} Message;
-int __stdcall app_PeekMessageA(Message* m, void* hwnd, unsigned first, unsigned last, unsigned remove)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "PeekMessageA");
-long __stdcall app_DispatchMessageA(const Message* m) QUIL_LIBRARY_ROUTINE("user32.dll", "DispatchMessageA");
-void __stdcall app_Sleep(unsigned ms) QUIL_LIBRARY_ROUTINE("kernel32.dll", "Sleep");
+int __stdcall app_ClientToScreen(void* hwnd, Point* p)
+    QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
 int __stdcall app_PostMessageA(void* hwnd, unsigned message, unsigned wParam, unsigned lParam)
     QUIL_LIBRARY_ROUTINE("user32.dll", "PostMessageA");
 #if defined(LEAK)
-void* __stdcall app_CreateSolidBrush(unsigned color) QUIL_LIBRARY_ROUTINE("gdi32.dll", "CreateSolidBrush");
-void* __stdcall app_CreateWindowExA(unsigned ex, const char* cls, const char* title, unsigned style, int x,
-                                    int y, int w, int h, void* parent, void* menu, void* instance,
-                                    void* param) QUIL_LIBRARY_ROUTINE("user32.dll", "CreateWindowExA");
+void* __stdcall app_CreateSolidBrush(unsigned color)
+    QUIL_LIBRARY_ROUTINE("gdi32.dll", "CreateSolidBrush");
+void* __stdcall app_CreateWindowExA(unsigned ex, const char* cls, const char* title, unsigned style,
+                                    int x, int y, int w, int h, void* parent, void* menu,
+                                    void* instance, void* param)
+    QUIL_LIBRARY_ROUTINE("user32.dll", "CreateWindowExA");
 #endif
 
 extern const void* const QuilAppDescription[];
@@ -51,54 +30,6 @@ extern const unsigned char ModalWarmUpDescription[];
 static Object* mainWindow; /* the window's variable */
 static int lastDragX = -1, lastDragY = -1;
 static int cancelRequests;
-
-static void trace(const char* format, ...) {
-  char text[256];
-  va_list args;
-  String* s;
-  va_start(args, format);
-  s = QUILBuildString(text, app_wvsprintf(text, format, args));
-  va_end(args);
-  lineTrace(s);
-  QUILUnlockString(s);
-}
-
-static const char* nameOf(Object* control) {
-  /* Name is the control's first field, read as its property getter does. */
-  String* name = stringGetter(control, 24);
-  static char copy[64];
-  const char* text = StringGetCString(name);
-  int i = 0;
-  for (; text[i] && i < 63; ++i) copy[i] = text[i];
-  copy[i] = 0;
-  QUILUnlockString(name);
-  return copy;
-}
-
-static int gdiObjects(void) {
-  unsigned char* peb;
-  unsigned char* table;
-  int i, n = 0;
-  __asm__("movl %%fs:0x30, %0" : "=r"(peb));
-  table = *(unsigned char**)(peb + 0x94);
-  for (i = 0; i < 65536; ++i)
-    if (table[i * 24 + 14]) ++n;
-  return n;
-}
-
-static int windowsFrom(void* first) {
-  int n = 0;
-  void* h;
-  for (h = first; h; h = app_GetWindow(h, 2 /* GW_HWNDNEXT */)) {
-    unsigned pid = 0;
-    app_GetWindowThreadProcessId(h, &pid);
-    if (pid != app_GetCurrentProcessId()) continue;
-    n += 1 + windowsFrom(app_GetWindow(h, 5 /* GW_CHILD */));
-  }
-  return n;
-}
-
-static int processWindows(void) { return windowsFrom(app_GetWindow(app_GetDesktopWindow(), 5)); }
 
 static void traceBounds(Object* window, const char* name) {
   String* key = QUILBuildString(name, app_lstrlen(name));
@@ -118,7 +49,10 @@ void mainOpen(Object* w) {
   app_CreateWindowExA(0, "STATIC", "leak", 0, 0, 0, 10, 10, 0, 0, 0, 0);
 #endif
 }
-void mainClose(Object* w) { (void)w; trace("Close window"); }
+void mainClose(Object* w) {
+  (void)w;
+  trace("Close window");
+}
 int mainCancelClose(Object* w) {
   (void)w;
   if (cancelRequests++ == 0) {
@@ -169,8 +103,14 @@ void mainMouseUp(Object* w, int x, int y) {
   (void)w;
   trace("window up %d %d", x, y);
 }
-void mainMouseEnter(Object* w) { (void)w; trace("window enter"); }
-void mainMouseExit(Object* w) { (void)w; trace("window exit"); }
+void mainMouseEnter(Object* w) {
+  (void)w;
+  trace("window enter");
+}
+void mainMouseExit(Object* w) {
+  (void)w;
+  trace("window exit");
+}
 void mainResized(Object* w) {
   trace("resized to %d", windowPosGetter(w, 2));
   traceBounds(w, "Stretch");
@@ -194,16 +134,6 @@ void padMouseDrag(Object* c, int x, int y) {
   trace("%s drag %d %d", nameOf(c), x, y);
 }
 void padMouseUp(Object* c, int x, int y) { trace("%s up %d %d", nameOf(c), x, y); }
-
-/* Lets a window show and paint: the messages of a fraction of a second. */
-static void pumpMessages(void) {
-  Message m;
-  int i;
-  for (i = 0; i < 20; ++i) {
-    while (app_PeekMessageA(&m, 0, 0, 0, 1 /* PM_REMOVE */)) app_DispatchMessageA(&m);
-    app_Sleep(10);
-  }
-}
 
 void QuilMain(void) {
   int objects, gdi, windows;
