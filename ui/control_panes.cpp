@@ -40,10 +40,12 @@ void CanvasPane::draw(HDC dc) {
   paintWithGraphics(c, "Canvas", dc, bounds, asCanvas(c)->backdrop);
 }
 
-bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style) {
+bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style,
+                      DWORD exStyle) {
   ControlObject* c = asControl(control);
   if (!c->view) return false;
-  if (!pane->create(c->view, c->tabPanelIndex, c->bounds, "", className, style, 0)) return false;
+  if (!pane->create(c->view, c->tabPanelIndex, c->bounds, "", className, style, exStyle))
+    return false;
   c->pane = pane;
   return true;
 }

@@ -29,6 +29,7 @@ void __cdecl createCanvasPane(Object* control);
 
 // Gives a control pane created by any CreatePane its place in the pane tree
 // and native window. False when the native window cannot be made.
-bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style);
+bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style,
+                      DWORD exStyle = 0);
 
 }  // namespace quil

@@ -149,6 +149,13 @@ void removeShortcutsOf(uint32_t commandId) {
                  gEntries.end());
 }
 
+void removeShortcutsFor(uint32_t kind, uintptr_t target) {
+  gEntries.erase(
+      std::remove_if(gEntries.begin(), gEntries.end(),
+                     [&](const Entry& e) { return e.kind == kind && e.target == target; }),
+      gEntries.end());
+}
+
 void clearShortcuts() { gEntries.clear(); }
 size_t shortcutCount() { return gEntries.size(); }
 

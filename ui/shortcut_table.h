@@ -26,6 +26,9 @@ enum ShortcutKind : uint32_t {
 void addShortcut(uint32_t kind, uintptr_t target, int32_t tabIndex, const std::string& text);
 // Removes the menu-item entries of a command identifier.
 void removeShortcutsOf(uint32_t commandId);
+// Removes the entries of one kind and target (a push button's window that
+// goes away, whose handle may later name another window).
+void removeShortcutsFor(uint32_t kind, uintptr_t target);
 void clearShortcuts();
 size_t shortcutCount();
 

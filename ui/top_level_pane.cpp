@@ -168,6 +168,10 @@ void TopLevelPane::close() {
   gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
   gModal.erase(std::remove(gModal.begin(), gModal.end(), hwnd), gModal.end());
   SubPane::close();
+  // The controls' back-colour brush goes with the controls, not with the
+  // pane object, which a reference (the pane under the mouse) may keep.
+  if (controlBrush) DeleteObject(controlBrush);
+  controlBrush = nullptr;
 }
 
 const std::vector<TopLevelPane*>& topLevelPanes() { return gWindows; }

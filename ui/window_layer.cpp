@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "default_buttons.h"
 #include "focus_order.h"
 #include "menu_classes.h"
 #include "runtime/core/loop_services.h"
@@ -109,7 +110,9 @@ void startWindowLayer() {
   hooks.closeAllWindows = closeAllViewWindows;
   hooks.wantsMousePolling = [] { return !viewWindows().empty() || trackingPane() != nullptr; };
   hooks.trackMouse = trackMouse;
-  hooks.offerMessage = [](MSG* msg) { return offerKeyToShortcuts(*msg) || moveFocusOnTab(*msg); };
+  hooks.offerMessage = [](MSG* msg) {
+    return offerKeyToShortcuts(*msg) || offerKeyToDefaultButtons(*msg) || moveFocusOnTab(*msg);
+  };
   setWindowLayerHooks(std::move(hooks));
 }
 

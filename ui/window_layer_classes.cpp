@@ -199,6 +199,11 @@ void installWindowLayerClasses() {
   installPopupMenuClass();
   installTabPanelClass();
   installListboxClass();
+  installPushButtonClass();
+  installRadioButtonClass();
+  installStaticTextClass();
+  installGroupBoxClass();
+  installShapeClasses();
 }
 
 bool createControlPane(Object* control) {
