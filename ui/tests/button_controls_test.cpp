@@ -28,11 +28,15 @@
 #include "ui/shortcut_text.h"
 #include "ui/standard_controls.h"
 #include "ui/window_layer.h"
+#include "window_count.h"
 
 namespace quil {
 namespace {
 
+using testing::ControlText;
 using testing::DescriptionBuilder;
+using testing::processWindows;
+using testing::Properties;
 
 std::vector<std::string> gActions;  // the Name of each control whose Action ran
 
@@ -87,12 +91,6 @@ std::vector<std::vector<uint32_t>> descriptions() {
   };
 }
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
-struct ControlText {
-  int32_t classIndex;
-  Properties properties;
-};
-
 // Name and bounds first, as the description lists them.
 Properties placed(const char* name, int l, int t, int wd, int h, Properties more = {}) {
   Properties p = {{"Name", name},
@@ -104,31 +102,8 @@ Properties placed(const char* name, int l, int t, int wd, int h, Properties more
   return p;
 }
 
-// A TestWindow description (with its length field) holding the controls.
 std::vector<uint8_t> windowDescription(const std::vector<ControlText>& controls) {
-  DescriptionBuilder d;
-  d.integer(2).integer(kTestWindow).pair("Width", "400").pair("Height", "240");
-  d.integer(int32_t(controls.size()));
-  for (const ControlText& c : controls) {
-    d.integer(c.classIndex).integer(int32_t(c.properties.size()));
-    for (const auto& [n, v] : c.properties) d.pair(n, v);
-  }
-  d.integer(0);
-  std::vector<uint8_t> out(4);
-  const uint32_t n = uint32_t(d.bytes.size());
-  memcpy(out.data(), &n, 4);
-  out.insert(out.end(), d.bytes.begin(), d.bytes.end());
-  return out;
-}
-
-int processWindows() {
-  int n = 0;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId()) ++n;
-  }
-  return n;
+  return testing::windowDescription(kTestWindow, 400, 240, controls);
 }
 
 // A window built from a description, closed and released at the end.

@@ -22,11 +22,13 @@
 #include "ui/control_dictionary.h"
 #include "ui/language_objects.h"
 #include "ui/window_layer.h"
+#include "window_count.h"
 
 namespace quil {
 namespace {
 
 using testing::DescriptionBuilder;
+using testing::processWindows;
 
 std::vector<std::string> gLog;
 std::vector<std::string> gAssertions;
@@ -96,16 +98,6 @@ std::vector<uint8_t> windowDescription(
   memcpy(out.data(), &n, 4);
   out.insert(out.end(), d.bytes.begin(), d.bytes.end());
   return out;
-}
-
-int processWindows() {
-  int n = 0;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId()) ++n;
-  }
-  return n;
 }
 
 class WindowFromDescription : public ::testing::Test {

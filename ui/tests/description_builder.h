@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quil::testing {
@@ -33,5 +34,33 @@ class DescriptionBuilder {
   }
   std::vector<uint8_t> bytes;
 };
+
+using Properties = std::vector<std::pair<std::string, std::string>>;
+
+// One control of a window description: its class index and property texts.
+struct ControlText {
+  int32_t classIndex;
+  Properties properties;
+};
+
+// A whole window description as the image stores it, its length field
+// first: a window of class `windowClass`, `width` by `height`, holding the
+// controls in order.
+inline std::vector<uint8_t> windowDescription(int32_t windowClass, int width, int height,
+                                              const std::vector<ControlText>& controls) {
+  DescriptionBuilder d;
+  d.integer(2).integer(windowClass);
+  d.pair("Width", std::to_string(width)).pair("Height", std::to_string(height));
+  d.integer(int32_t(controls.size()));
+  for (const ControlText& c : controls) {
+    d.integer(c.classIndex).integer(int32_t(c.properties.size()));
+    for (const auto& [n, v] : c.properties) d.pair(n, v);
+  }
+  d.integer(0);
+  const uint32_t n = uint32_t(d.bytes.size());  // little-endian, as the image stores it
+  std::vector<uint8_t> out = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+  out.insert(out.end(), d.bytes.begin(), d.bytes.end());
+  return out;
+}
 
 }  // namespace quil::testing

@@ -24,11 +24,14 @@
 #include "ui/listbox_object.h"
 #include "ui/listbox_pane.h"
 #include "ui/window_layer.h"
+#include "window_count.h"
 
 namespace quil {
 namespace {
 
 using testing::DescriptionBuilder;
+using testing::processWindows;
+using testing::Properties;
 
 std::vector<std::string> gEvents;  // "Change", "CellAction 1 2", ...
 int gSortResult = 0;
@@ -102,8 +105,6 @@ std::vector<std::vector<uint32_t>> descriptions() {
   };
 }
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
-
 // A TestWindow description (with its length field) holding one TestList
 // named L at (10, 10).
 std::vector<uint8_t> windowDescription(const Properties& extra) {
@@ -120,16 +121,6 @@ std::vector<uint8_t> windowDescription(const Properties& extra) {
   memcpy(out.data(), &n, 4);
   out.insert(out.end(), d.bytes.begin(), d.bytes.end());
   return out;
-}
-
-int processWindows() {
-  int n = 0;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId()) ++n;
-  }
-  return n;
 }
 
 void pump() {

@@ -28,11 +28,15 @@
 #include "ui/language_objects.h"
 #include "ui/standard_controls.h"
 #include "ui/window_layer.h"
+#include "window_count.h"
 
 namespace quil {
 namespace {
 
+using testing::ControlText;
 using testing::DescriptionBuilder;
+using testing::processWindows;
+using testing::Properties;
 
 std::vector<std::string> gEvents;  // "Change <ListIndex or Value>", "Action <Value>"
 
@@ -74,27 +78,8 @@ std::vector<std::vector<uint32_t>> descriptions() {
   };
 }
 
-using Properties = std::vector<std::pair<std::string, std::string>>;
-struct ControlText {
-  int32_t classIndex;
-  Properties properties;
-};
-
-// A TestWindow description (with its length field) holding the controls.
 std::vector<uint8_t> windowDescription(const std::vector<ControlText>& controls) {
-  DescriptionBuilder d;
-  d.integer(2).integer(kTestWindow).pair("Width", "400").pair("Height", "300");
-  d.integer(int32_t(controls.size()));
-  for (const ControlText& c : controls) {
-    d.integer(c.classIndex).integer(int32_t(c.properties.size()));
-    for (const auto& [n, v] : c.properties) d.pair(n, v);
-  }
-  d.integer(0);
-  std::vector<uint8_t> out(4);
-  const uint32_t n = uint32_t(d.bytes.size());
-  memcpy(out.data(), &n, 4);
-  out.insert(out.end(), d.bytes.begin(), d.bytes.end());
-  return out;
+  return testing::windowDescription(kTestWindow, 400, 300, controls);
 }
 
 Properties placed(const char* name, int left, int top, int width, int height,
@@ -106,16 +91,6 @@ Properties placed(const char* name, int left, int top, int width, int height,
                   {"Height", std::to_string(height)}};
   p.insert(p.end(), more.begin(), more.end());
   return p;
-}
-
-int processWindows() {
-  int n = 0;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId()) ++n;
-  }
-  return n;
 }
 
 std::string text(String* s) {

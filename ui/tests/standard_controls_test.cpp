@@ -27,11 +27,15 @@
 #include "ui/create_window.h"
 #include "ui/language_objects.h"
 #include "ui/window_layer.h"
+#include "window_count.h"
 
 namespace quil {
 namespace {
 
+using testing::ControlText;
 using testing::DescriptionBuilder;
+using testing::processWindows;
+using testing::Properties;
 
 int gActions = 0;
 std::function<void(Object*)> gOnAction;
@@ -83,36 +87,8 @@ std::vector<std::vector<uint32_t>> descriptions() {
   };
 }
 
-struct ControlText {
-  int32_t classIndex;
-  std::vector<std::pair<std::string, std::string>> properties;
-};
-
-// A TestWindow description (with its length field) holding the controls.
 std::vector<uint8_t> windowDescription(const std::vector<ControlText>& controls) {
-  DescriptionBuilder d;
-  d.integer(2).integer(kTestWindow).pair("Width", "300").pair("Height", "200");
-  d.integer(int32_t(controls.size()));
-  for (const ControlText& c : controls) {
-    d.integer(c.classIndex).integer(int32_t(c.properties.size()));
-    for (const auto& [n, v] : c.properties) d.pair(n, v);
-  }
-  d.integer(0);
-  std::vector<uint8_t> out(4);
-  const uint32_t n = uint32_t(d.bytes.size());
-  memcpy(out.data(), &n, 4);
-  out.insert(out.end(), d.bytes.begin(), d.bytes.end());
-  return out;
-}
-
-int processWindows() {
-  int n = 0;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId()) ++n;
-  }
-  return n;
+  return testing::windowDescription(kTestWindow, 300, 200, controls);
 }
 
 // Dispatches messages until `ms` milliseconds have passed by the 1 ms clock.
