@@ -97,6 +97,13 @@ typedef struct QuilBooleanArray BooleanArray;
  * takes no more writes, and a file it created itself is removed on Close.
  * TextInputStreamEOF and BinaryStreamEOF are True for a closed stream. */
 
+/* Controls of a window
+ * --------------------
+ * RuntimeControlReference and RuntimeControlArrayItemReference return a
+ * reference the caller owns and unlocks (RuntimeUnlockObject).
+ * RuntimeControlFetch returns the window's own reference, borrowed: valid
+ * while the window holds the control, never unlocked by the caller. */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
