@@ -8,7 +8,11 @@
 //   create/close  RuntimeCreateWindow of a hidden window with 1, 50 and 300
 //                 canvas panes, then its close, against CreateWindowEx of a
 //                 plain top-level window and as many plain child windows,
-//                 then DestroyWindow.
+//                 then DestroyWindow;
+//   controls      the same with 300 standard controls (push buttons, check
+//                 boxes, static texts and progress bars in turn, captions
+//                 and fonts set) against CreateWindowEx of the same 300
+//                 native controls with WM_SETFONT (goal: within 1.5x).
 //
 //   window_bench [--ops N] [--reps R]   (N clicks; windows: N / 100 each)
 #include <windows.h>
@@ -43,12 +47,24 @@ LRESULT CALLBACK plainProcedure(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 uint32_t word(const void* p) { return uint32_t(uintptr_t(p)); }
 
-enum : int32_t { kWindow, kCanvas, kBenchWindow };
+enum : int32_t {
+  kWindow,
+  kCanvas,
+  kPushButton,
+  kCheckBox,
+  kStaticText,
+  kProgressBar,
+  kBenchWindow
+};
 
 void buildClasses() {
   static std::vector<std::vector<uint32_t>> descs = {
       {1, word(newString("Window"))},
       {1, word(newString("Canvas"))},
+      {1, word(newString("PushButton"))},
+      {1, word(newString("CheckBox"))},
+      {1, word(newString("StaticText"))},
+      {1, word(newString("ProgressBar"))},
       {0, 120, word(newString("BenchWindow")), kWindow, 0, 0, 0, 0, 1, word(newString("MouseDown")),
        word((void*)&benchMouseDown), 0, 0, 0},
   };
@@ -94,6 +110,49 @@ std::vector<uint8_t> description(int panes) {
     text(body, "Top"), text(body, std::to_string(i / 30 * 21));
     text(body, "Width"), text(body, "20");
     text(body, "Height"), text(body, "20");
+  }
+  integer(body, 0);
+  std::vector<uint8_t> out(4);
+  const uint32_t n = uint32_t(body.size());
+  std::memcpy(out.data(), &n, 4);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// The four standard controls the controls rows take in turn, with the
+// native class and style of the same control made directly.
+struct StandardKind {
+  int32_t classIndex;
+  const char* textProperty;  // null: the control shows no text
+  const char* nativeClass;
+  DWORD nativeStyle;
+};
+const StandardKind kStandardKinds[] = {
+    {kPushButton, "Caption", "BUTTON", BS_PUSHBUTTON | WS_TABSTOP},
+    {kCheckBox, "Caption", "BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kStaticText, "Text", "STATIC", SS_LEFT},
+    {kProgressBar, nullptr, "msctls_progress32", 0},
+};
+
+// A hidden 640 x 480 window with `count` standard controls of 60 x 20.
+std::vector<uint8_t> controlsDescription(int count) {
+  std::vector<uint8_t> body;
+  integer(body, 3);
+  integer(body, kBenchWindow);
+  text(body, "Visible"), text(body, "False");
+  text(body, "Width"), text(body, "640");
+  text(body, "Height"), text(body, "480");
+  integer(body, count);
+  for (int i = 0; i < count; ++i) {
+    const StandardKind& k = kStandardKinds[i % 4];
+    integer(body, k.classIndex);
+    integer(body, k.textProperty ? 6 : 5);
+    text(body, "Name"), text(body, "C" + std::to_string(i));
+    text(body, "Left"), text(body, std::to_string(i % 10 * 63));
+    text(body, "Top"), text(body, std::to_string(i / 10 * 16));
+    text(body, "Width"), text(body, "60");
+    text(body, "Height"), text(body, "15");
+    if (k.textProperty) text(body, k.textProperty), text(body, "Item " + std::to_string(i));
   }
   integer(body, 0);
   std::vector<uint8_t> out(4);
@@ -160,6 +219,33 @@ Times plainWindows(int panes, uint32_t n) {
   return {create, (seconds() - t) * 1e6 / n};
 }
 
+Times nativeControls(int count, uint32_t n) {
+  const HFONT font = HFONT(GetStockObject(DEFAULT_GUI_FONT));
+  std::vector<HWND> made(n);
+  double t = seconds();
+  for (uint32_t i = 0; i < n; ++i) {
+    RECT r = {0, 0, 640, 480};
+    AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU, FALSE, 0);
+    HWND top =
+        CreateWindowExA(0, "BenchPlain", "", WS_CAPTION | WS_SYSMENU, 10, 50, r.right - r.left,
+                        r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    for (int c = 0; c < count; ++c) {
+      const StandardKind& k = kStandardKinds[c % 4];
+      const std::string caption = k.textProperty ? "Item " + std::to_string(c) : "";
+      HWND h = CreateWindowExA(
+          0, k.nativeClass, caption.c_str(), WS_CHILD | WS_VISIBLE | k.nativeStyle, c % 10 * 63,
+          c / 10 * 16, 60, 15, top, HMENU(uintptr_t(100 + c)), GetModuleHandleA(nullptr), nullptr);
+      SendMessageA(h, WM_SETFONT, WPARAM(font), FALSE);
+    }
+    made[i] = top;
+  }
+  const double create = (seconds() - t) * 1e6 / n;
+  t = seconds();
+  for (HWND h : made) DestroyWindow(h);
+  pump();
+  return {create, (seconds() - t) * 1e6 / n};
+}
+
 }  // namespace
 }  // namespace quil::bench
 
@@ -217,5 +303,17 @@ int main(int argc, char** argv) {
     std::printf("%-34s %9.0f us %9.0f us %8.2f\n", label, median(ocl), median(pcl),
                 median(ocl) / median(pcl));
   }
+
+  const std::vector<uint8_t> controls = controlsDescription(300);
+  std::vector<double> oc, ocl, nc, ncl;
+  for (int r = 0; r < reps; ++r) {
+    const Times a = runtimeWindows(controls, windows);
+    const Times b = nativeControls(300, windows);
+    oc.push_back(a.create), ocl.push_back(a.close), nc.push_back(b.create), ncl.push_back(b.close);
+  }
+  std::printf("%-34s %9.0f us %9.0f us %8.2f   (goal: within 1.5x)\n",
+              "create, 300 standard controls", median(oc), median(nc), median(oc) / median(nc));
+  std::printf("%-34s %9.0f us %9.0f us %8.2f\n", "close, 300 standard controls", median(ocl),
+              median(ncl), median(ocl) / median(ncl));
   return 0;
 }
