@@ -93,14 +93,30 @@ void text(std::vector<uint8_t>& out, const std::string& s) {
   out.insert(out.end(), s.begin(), s.end());
 }
 
-// A hidden 640 x 480 window with `panes` canvases of 20 x 20 in a grid.
-std::vector<uint8_t> description(int panes) {
+// The start of a description body: a hidden 640 x 480 bench window; its
+// controls follow.
+std::vector<uint8_t> hiddenWindowStart() {
   std::vector<uint8_t> body;
   integer(body, 3);
   integer(body, kBenchWindow);
   text(body, "Visible"), text(body, "False");
   text(body, "Width"), text(body, "640");
   text(body, "Height"), text(body, "480");
+  return body;
+}
+
+// The whole description: the body ended, its length field first.
+std::vector<uint8_t> finished(std::vector<uint8_t>& body) {
+  integer(body, 0);
+  const uint32_t n = uint32_t(body.size());  // little-endian, as the image stores it
+  std::vector<uint8_t> out = {uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+// A hidden 640 x 480 window with `panes` canvases of 20 x 20 in a grid.
+std::vector<uint8_t> description(int panes) {
+  std::vector<uint8_t> body = hiddenWindowStart();
   integer(body, panes);
   for (int i = 0; i < panes; ++i) {
     integer(body, kCanvas);
@@ -111,12 +127,7 @@ std::vector<uint8_t> description(int panes) {
     text(body, "Width"), text(body, "20");
     text(body, "Height"), text(body, "20");
   }
-  integer(body, 0);
-  std::vector<uint8_t> out(4);
-  const uint32_t n = uint32_t(body.size());
-  std::memcpy(out.data(), &n, 4);
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
+  return finished(body);
 }
 
 // The four standard controls the controls rows take in turn, with the
@@ -134,14 +145,9 @@ const StandardKind kStandardKinds[] = {
     {kProgressBar, nullptr, "msctls_progress32", 0},
 };
 
-// A hidden 640 x 480 window with `count` standard controls of 60 x 20.
+// A hidden 640 x 480 window with `count` standard controls of 60 x 15.
 std::vector<uint8_t> controlsDescription(int count) {
-  std::vector<uint8_t> body;
-  integer(body, 3);
-  integer(body, kBenchWindow);
-  text(body, "Visible"), text(body, "False");
-  text(body, "Width"), text(body, "640");
-  text(body, "Height"), text(body, "480");
+  std::vector<uint8_t> body = hiddenWindowStart();
   integer(body, count);
   for (int i = 0; i < count; ++i) {
     const StandardKind& k = kStandardKinds[i % 4];
@@ -154,12 +160,7 @@ std::vector<uint8_t> controlsDescription(int count) {
     text(body, "Height"), text(body, "15");
     if (k.textProperty) text(body, k.textProperty), text(body, "Item " + std::to_string(i));
   }
-  integer(body, 0);
-  std::vector<uint8_t> out(4);
-  const uint32_t n = uint32_t(body.size());
-  std::memcpy(out.data(), &n, 4);
-  out.insert(out.end(), body.begin(), body.end());
-  return out;
+  return finished(body);
 }
 
 void pump() {
@@ -178,6 +179,14 @@ double clicks(HWND h, uint32_t n) {
   const double ns = (seconds() - t) * 1e9 / n;
   if (gHandled != int(n)) std::fprintf(stderr, "only %d of %u presses were handled\n", gHandled, n);
   return ns;
+}
+
+// A hidden plain top-level window whose client area is 640 x 480.
+HWND plainTopLevel() {
+  RECT r = {0, 0, 640, 480};
+  AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU, FALSE, 0);
+  return CreateWindowExA(0, "BenchPlain", "", WS_CAPTION | WS_SYSMENU, 10, 50, r.right - r.left,
+                         r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 struct Times {
@@ -202,11 +211,7 @@ Times plainWindows(int panes, uint32_t n) {
   std::vector<HWND> made(n);
   double t = seconds();
   for (uint32_t i = 0; i < n; ++i) {
-    RECT r = {0, 0, 640, 480};
-    AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU, FALSE, 0);
-    HWND top =
-        CreateWindowExA(0, "BenchPlain", "", WS_CAPTION | WS_SYSMENU, 10, 50, r.right - r.left,
-                        r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND top = plainTopLevel();
     for (int p = 0; p < panes; ++p)
       CreateWindowExA(0, "BenchPlain", "", WS_CHILD | WS_VISIBLE, p % 30 * 21, p / 30 * 21, 20, 20,
                       top, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -224,11 +229,7 @@ Times nativeControls(int count, uint32_t n) {
   std::vector<HWND> made(n);
   double t = seconds();
   for (uint32_t i = 0; i < n; ++i) {
-    RECT r = {0, 0, 640, 480};
-    AdjustWindowRectEx(&r, WS_CAPTION | WS_SYSMENU, FALSE, 0);
-    HWND top =
-        CreateWindowExA(0, "BenchPlain", "", WS_CAPTION | WS_SYSMENU, 10, 50, r.right - r.left,
-                        r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND top = plainTopLevel();
     for (int c = 0; c < count; ++c) {
       const StandardKind& k = kStandardKinds[c % 4];
       const std::string caption = k.textProperty ? "Item " + std::to_string(c) : "";
