@@ -3,6 +3,18 @@
 include(${CMAKE_CURRENT_LIST_DIR}/test-locales.cmake)
 include(GoogleTest)
 
+# How test programs' own code is compiled. The code under test comes from the
+# libraries, built exactly as they ship; the test bodies themselves gain
+# nothing from optimisation, and optimising them (GoogleTest's macros expand
+# into very large functions) cost about half of the Windows build's compile
+# time: -O2 -g took 2.5x the processor time of -O0 -g on a typical test file.
+# The native build keeps -O1, which the sanitizers' own guidance asks for.
+if(WIN32)
+  set(QUIL_TEST_CODE_OPTIMISATION -O0)
+else()
+  set(QUIL_TEST_CODE_OPTIMISATION -O1)
+endif()
+
 # GoogleTest from Debian's sources, added once per build and built with the
 # build's compiler (the cross compiler in the Windows build).
 macro(quil_use_googletest)
@@ -11,6 +23,9 @@ macro(quil_use_googletest)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)
+    # The framework's own speed never shows in a test's result.
+    target_compile_options(gtest PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
+    target_compile_options(gtest_main PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
   endif()
 endmacro()
 
@@ -27,6 +42,7 @@ function(quil_gtest name)
   quil_use_googletest()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} gtest_main)
+  target_compile_options(${name} PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
   if(NOT WIN32)
     target_compile_options(${name} PRIVATE -Wall -Wextra)
   endif()
