@@ -26,6 +26,20 @@ macro(quil_use_googletest)
     # The framework's own speed never shows in a test's result.
     target_compile_options(gtest PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
     target_compile_options(gtest_main PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
+    if(WIN32)
+      # One precompiled header for every Windows test program: GoogleTest and
+      # the Windows headers took about half of each test file's compile time
+      # at -O0, parsed again in each of about a hundred files. It is built
+      # with exactly the test programs' options; a file compiled otherwise
+      # (the compiler checks) simply parses its headers as before.
+      file(WRITE ${PROJECT_BINARY_DIR}/quil_test_pch.cpp
+           "// The translation unit that builds the test programs' precompiled header.\n")
+      add_library(quil_test_pch STATIC ${PROJECT_BINARY_DIR}/quil_test_pch.cpp)
+      target_link_libraries(quil_test_pch PRIVATE gtest)
+      target_compile_options(quil_test_pch PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
+      target_precompile_headers(quil_test_pch PRIVATE
+        <windows.h> <gtest/gtest.h> <cstdint> <cstring> <functional> <memory> <string> <vector>)
+    endif()
   endif()
 endmacro()
 
@@ -43,7 +57,9 @@ function(quil_gtest name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} gtest_main)
   target_compile_options(${name} PRIVATE ${QUIL_TEST_CODE_OPTIMISATION})
-  if(NOT WIN32)
+  if(WIN32)
+    target_precompile_headers(${name} REUSE_FROM quil_test_pch)
+  else()
     target_compile_options(${name} PRIVATE -Wall -Wextra)
   endif()
   if(A_LOCALE)
