@@ -29,6 +29,10 @@ void refresh(Object* o) {
   if (ListboxPane* pane = listPane(o)) pane->refresh();
 }
 
+void rowsChanged(Object* o) {
+  if (ListboxPane* pane = listPane(o)) pane->rowsChanged();
+}
+
 void redrawRow(Object* o, int32_t row) {
   if (ListboxPane* pane = listPane(o)) pane->redrawRow(row);
 }
@@ -101,7 +105,7 @@ void RuntimeListEmpty(Object* list) {
   beforeRemoving(list, 0, s->rows.count());
   const bool hadSelection = s->rows.firstSelected() >= 0;
   s->rows.clear();
-  refresh(list);
+  rowsChanged(list);
   selectionChangedBy(list, hadSelection);
 }
 
@@ -109,7 +113,7 @@ static void addRow(Object* list, String* text, bool folder) {
   ListboxState* s = listState(list);
   if (!s) return;
   s->lastIndex = s->rows.addRow(textOf(text), folder);
-  refresh(list);
+  rowsChanged(list);
 }
 
 void RuntimeListAddRow(Object* list, String* text) { addRow(list, text, false); }
@@ -123,7 +127,7 @@ void RuntimeListInsertRow(Object* list, int32_t row, String* text) {
     return;
   }
   s->lastIndex = row;
-  refresh(list);
+  rowsChanged(list);
 }
 
 void RuntimeRemoveRow(Object* list, int32_t row) {
@@ -135,7 +139,7 @@ void RuntimeRemoveRow(Object* list, int32_t row) {
   bool selectionGoes = false;
   for (int r = row; r < end && r < rows->count(); ++r) selectionGoes |= rows->row(r).selected;
   rows->removeRow(row);
-  refresh(list);
+  rowsChanged(list);
   selectionChangedBy(list, selectionGoes);
 }
 
@@ -289,6 +293,23 @@ void listSetExpanded(Object* list, int32_t row, int32_t expanded) {
   if (checkedRow(list, row)) listExpandRow(list, row, expanded != 0);
 }
 
+// The row's picture, with a reference for the caller; nil when it has none.
+Object* listGetRowPicture(Object* list, int32_t row) {
+  ListRows* rows = checkedRow(list, row);
+  Object* picture = rows ? static_cast<Object*>(rows->row(row).picture) : nullptr;
+  lockObject(picture);
+  return picture;
+}
+
+// The row keeps its own reference to the picture (nil removes it).
+void listSetRowPicture(Object* list, int32_t row, Object* picture) {
+  ListRows* rows = checkedRow(list, row);
+  if (!rows) return;
+  lockObject(picture);
+  rows->setPicture(row, picture);
+  redrawRow(list, row);
+}
+
 String* listGetHeading(Object* list, int32_t column) {
   ListRows* rows = checkedColumn(list, column);
   return rows ? stringOf(rows->heading(column)) : nullptr;
@@ -394,6 +415,7 @@ void listHeadingIndexSetter(Object* o, int32_t, int32_t column) {
   ListboxState* s = listState(o);
   if (!s) return;
   s->headingIndex = column >= -1 && column < kMaxListColumns ? column : -1;
+  s->sortedColumn = -1;  // a click on the heading set here sorts ascending
   refresh(o);
 }
 

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "list_column_widths.h"
 #include "list_geometry.h"
@@ -116,12 +117,31 @@ void ListboxPane::refresh() {
   const RECT c = contentRect();
   widths_ = computeColumnWidths(c.right - c.left, s->rows.columnCount(), s->columnWidthsText);
   updateScrollBars();
+  invalidateAll();
+}
+
+void ListboxPane::rowsChanged() {
+  ListboxState* s = state();
+  if (!s || !hwnd) return;
+  firstRow_ = std::clamp(firstRow_, 0, std::max(0, s->rows.count() - visibleRowCount()));
+  scrollBarsStale_ = true;
+  invalidateAll();
+}
+
+void ListboxPane::invalidateAll() {
+  if (paintPending_) return;
+  paintPending_ = true;
   InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ListboxPane::applyPendingLayout() {
+  if (scrollBarsStale_) updateScrollBars();
 }
 
 void ListboxPane::updateScrollBars() {
   ListboxState* s = state();
   if (!s) return;
+  scrollBarsStale_ = false;
   const int count = s->rows.count(), page = visibleRowCount();
   firstRow_ = std::clamp(firstRow_, 0, std::max(0, count - page));
   SCROLLINFO v = {sizeof v,   SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
@@ -154,7 +174,7 @@ void ListboxPane::scrollToRow(int row) {
   endEdit();  // the edited cell moves away
   firstRow_ = target;
   updateScrollBars();
-  InvalidateRect(hwnd, nullptr, FALSE);
+  invalidateAll();
 }
 
 void ListboxPane::scrollToX(int x) {
@@ -162,7 +182,7 @@ void ListboxPane::scrollToX(int x) {
   endEdit();
   scrollX_ = x;
   updateScrollBars();
-  InvalidateRect(hwnd, nullptr, FALSE);
+  invalidateAll();
 }
 
 void ListboxPane::showRow(int row) {
@@ -195,7 +215,8 @@ void ListboxPane::paint(HDC dc) {
   Object* o = control();
   const bool isEnabled = enabled && o && asControl(o)->enabled;
   if (s->hasHeading)
-    drawListHeadings(mem, s->rows, headingRect(), widths_, scrollX_, fonts_, s->headingIndex);
+    drawListHeadings(mem, s->rows, headingRect(), widths_, scrollX_, fonts_, s->headingIndex,
+                     s->headingIndex != s->sortedColumn || s->sortAscending);
   const RECT content = contentRect();
   RowLook look;
   look.enabled = isEnabled;
@@ -267,8 +288,18 @@ void ListboxPane::clickRow(int row, int x, int y, uint32_t modifiers) {
   showRow(row);
   lastDragRow_ = row;
   tracking_ = true;
+  // A press on a row that ends up selected may become a drag of the rows.
+  rowDrag_ = s->enableDrag && s->rows.isSelected(row) ? RowDrag::kUndecided : RowDrag::kNone;
+  pressRow_ = row;
+  pressPoint_ = {x, y};
   startTracking(this, hwnd);
   if (changed) listSelectionChanged(o);
+}
+
+int ListboxPane::contentStart(int row, int column) const {
+  const ListboxState* s = state();
+  const ListRow& r = s->rows.row(row);
+  return cellContentStart(column, s->rows.hierarchical, r.depth, r.picture != nullptr);
 }
 
 bool ListboxPane::clickCell(int row, int x, int) {
@@ -278,8 +309,7 @@ bool ListboxPane::clickCell(int row, int x, int) {
   if (column < 0) return false;
   const uint8_t type = s->rows.effectiveType(row, column);
   if (type == kCellCheckBox) {
-    const int start = columnLeft(widths_, column, scrollX_) +
-                      cellContentStart(column, s->rows.hierarchical, s->rows.row(row).depth, false);
+    const int start = columnLeft(widths_, column, scrollX_) + contentStart(row, column);
     if (x < start || x >= start + kListCheckBoxSize) return false;
     ListCell& cell = s->rows.cellForWrite(row, column);
     cell.check = toggledCheckState(cell.check);
@@ -300,6 +330,19 @@ void ListboxPane::mouseDrag(int32_t x, int32_t y) {
   ListboxState* s = state();
   if (!tracking_ || !s || closing) return;
   const POINT p = toClient(x, y);
+  if (rowDrag_ == RowDrag::kDragging) return;  // the rows are being dragged
+  if (rowDrag_ == RowDrag::kUndecided) {
+    // Past the system's drag distance the handler decides: a drag of the
+    // rows, or (refused) the press goes on selecting.
+    if (std::abs(p.x - pressPoint_.x) < GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(p.y - pressPoint_.y) < GetSystemMetrics(SM_CYDRAG))
+      return;
+    clicks_.noteMoved();
+    const bool accepted = listDragRow(control(), pressRow_);
+    if (closing || !tracking_) return;
+    rowDrag_ = accepted ? RowDrag::kDragging : RowDrag::kNone;
+    if (accepted) return;
+  }
   const RECT c = contentRect();
   int target;
   if (p.y < c.top) {
@@ -316,12 +359,15 @@ void ListboxPane::mouseDrag(int32_t x, int32_t y) {
   lastDragRow_ = target;
   if (s->rows.dragTo(target)) {
     clicks_.noteMoved();
-    InvalidateRect(hwnd, nullptr, FALSE);
+    invalidateAll();
     listSelectionChanged(control());
   }
 }
 
-void ListboxPane::mouseUp(int32_t, int32_t) { tracking_ = false; }
+void ListboxPane::mouseUp(int32_t, int32_t) {
+  tracking_ = false;
+  rowDrag_ = RowDrag::kNone;
+}
 
 void ListboxPane::setBounds(const Rect16& r, bool redraw) {
   SubPane::setBounds(r, redraw);
@@ -331,7 +377,7 @@ void ListboxPane::setBounds(const Rect16& r, bool redraw) {
 void ListboxPane::stateChange(int32_t code) {
   SubPane::stateChange(code);
   if (code == kStateDisable) endEdit();
-  if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+  if (hwnd) invalidateAll();
 }
 
 void ListboxPane::aboutToClose() {
@@ -340,6 +386,7 @@ void ListboxPane::aboutToClose() {
 }
 
 void ListboxPane::scrollMessage(int bar, int code) {
+  applyPendingLayout();
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL;
@@ -404,7 +451,7 @@ void ListboxPane::keyDown(WPARAM vk) {
   const ListKeyResult result = s->rows.arrowKey(code, modifiers);
   if (result.rowToShow >= 0) showRow(result.rowToShow);
   if (result.changed) {
-    InvalidateRect(hwnd, nullptr, FALSE);
+    invalidateAll();
     listSelectionChanged(o);
   }
 }
@@ -416,9 +463,7 @@ void ListboxPane::beginEdit(int row, int column) {
   showRow(row);
   const RECT c = contentRect();
   const int top = c.top + (row - firstRow_) * rowHeight_;
-  const int left = columnLeft(widths_, column, scrollX_) +
-                   cellContentStart(column, s->rows.hierarchical, s->rows.row(row).depth, false) -
-                   2;
+  const int left = columnLeft(widths_, column, scrollX_) + contentStart(row, column) - 2;
   const int right = columnLeft(widths_, column + 1, scrollX_) - 1;
   // One line high, centred in the row.
   const int height = fonts_.lineHeight + 4;
@@ -438,7 +483,11 @@ void ListboxPane::beginEdit(int row, int column) {
   SendMessageA(editField_, EM_SETSEL, 0, -1);
 }
 
-void ListboxPane::endEdit() {
+void ListboxPane::endEdit() { closeEdit(true); }
+
+void ListboxPane::cancelEdit() { closeEdit(false); }
+
+void ListboxPane::closeEdit(bool commit) {
   if (!editField_) return;
   HWND field = editField_;
   editField_ = nullptr;  // from here on a nested end finds nothing to do
@@ -454,10 +503,11 @@ void ListboxPane::endEdit() {
   DestroyWindow(field);
   ListboxState* s = state();
   if (!s || !s->rows.validCell(row, column)) return;
-  s->rows.cellForWrite(row, column).text = text;
+  if (commit) s->rows.cellForWrite(row, column).text = text;
   redrawRow(row);
   if (closing) return;  // the window is going: the text is kept, no event
   if (hadFocus) SetFocus(hwnd);
+  if (!commit) return;  // a cancelled edit changed nothing
   if (Object* o = control()) listCellAction(o, row, column);
 }
 
@@ -478,9 +528,14 @@ LRESULT CALLBACK ListboxPane::editProcedure(HWND hwnd, UINT message, WPARAM wPar
         pane->endEdit();
         return 0;
       }
+      if (wParam == VK_ESCAPE) {  // gives up the edit: the cell keeps its text
+        PaneHold hold(pane);
+        pane->cancelEdit();
+        return 0;
+      }
       break;
     case WM_CHAR:
-      if (wParam == '\r' || wParam == '\t') return 0;  // no beep for the handled keys
+      if (wParam == '\r' || wParam == '\t' || wParam == 27) return 0;  // no beep for these
       break;
     case WM_KILLFOCUS:
       PostMessageA(pane->hwnd, kEndEditMessage, 0, 0);
@@ -497,6 +552,8 @@ LRESULT CALLBACK ListboxPane::procedure(HWND hwnd, UINT message, WPARAM wParam, 
   PaneHold hold(pane);
   switch (message) {
     case WM_PAINT: {
+      pane->applyPendingLayout();
+      pane->paintPending_ = false;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       pane->paint(dc);
@@ -529,12 +586,12 @@ LRESULT CALLBACK ListboxPane::procedure(HWND hwnd, UINT message, WPARAM wParam, 
       if (Object* o = pane->control()) listKeyDown(o, char(wParam));
       return 0;
     case WM_SETFOCUS:
-      InvalidateRect(hwnd, nullptr, FALSE);
+      pane->invalidateAll();
       if (HWND(wParam) != pane->editField_ || !wParam)
         if (Object* o = pane->control()) listFocusChanged(o, true);
       return 0;
     case WM_KILLFOCUS:
-      InvalidateRect(hwnd, nullptr, FALSE);
+      pane->invalidateAll();
       if (!pane->editField_ || HWND(wParam) != pane->editField_)
         if (Object* o = pane->control()) listFocusChanged(o, false);
       return 0;
