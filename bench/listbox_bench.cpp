@@ -301,9 +301,7 @@ int main(int argc, char** argv) {
     }
     for (int r = 0; r < reps; ++r) {
       const Times a = ours.run(strings);
-      std::fprintf(stderr, "Listbox: %.0f %.0f %.2f %.2f ms\n", a.add, a.sort, a.page, a.redraw);
       const Times b = theirs.run(texts);
-      std::fprintf(stderr, "list-view: %.0f %.0f %.2f %.2f ms\n", b.add, b.sort, b.page, b.redraw);
       oa.push_back(a.add), na.push_back(b.add), os.push_back(a.sort), ns.push_back(b.sort);
       op.push_back(a.page), np.push_back(b.page), orr.push_back(a.redraw), nr.push_back(b.redraw);
       ourPage = a.pageRows, theirPage = b.pageRows;

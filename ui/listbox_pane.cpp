@@ -148,7 +148,7 @@ void ListboxPane::updateScrollBars() {
                   0,          std::max(0, count - 1),
                   UINT(page), firstRow_,
                   0};
-  ShowScrollBar(hwnd, SB_VERT, s->vScrollBar);
+  showScrollBar(SB_VERT, s->vScrollBar, &vBarShown_);
   if (s->vScrollBar) SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
   int total = 0;
   for (int w : widths_) total += w;
@@ -162,8 +162,16 @@ void ListboxPane::updateScrollBars() {
                   UINT(visibleWidth),
                   scrollX_,
                   0};
-  ShowScrollBar(hwnd, SB_HORZ, s->hScrollBar);
+  showScrollBar(SB_HORZ, s->hScrollBar, &hBarShown_);
   if (s->hScrollBar) SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+}
+
+// Shows or hides a bar only when that changes: showing costs a frame
+// recalculation even when the bar is already there.
+void ListboxPane::showScrollBar(int bar, bool show, int* shown) {
+  if (*shown == int(show)) return;
+  ShowScrollBar(hwnd, bar, show);
+  *shown = int(show);
 }
 
 void ListboxPane::scrollToRow(int row) {
@@ -207,9 +215,9 @@ void ListboxPane::paint(HDC dc) {
   GetClientRect(hwnd, &client);
   if (!s || client.right <= 0 || client.bottom <= 0) return;
   // Drawn off screen and copied in one piece: no flicker while scrolling.
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+  // The bitmap is kept between paints and remade only when the pane grows.
+  HDC mem = backBuffer_.prepare(dc, client.right, client.bottom);
+  if (!mem) return;
   SetBkColor(mem, GetSysColor(COLOR_WINDOW));
   ExtTextOutA(mem, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
   Object* o = control();
@@ -233,9 +241,33 @@ void ListboxPane::paint(HDC dc) {
   RestoreDC(mem, saved);
   if (s->useFocusRing && GetFocus() == hwnd) DrawFocusRect(mem, &client);
   BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
+}
+
+HDC ListboxPane::BackBuffer::prepare(HDC like, int width, int height) {
+  if (dc && width <= this->width && height <= this->height) return dc;
+  release();
+  dc = CreateCompatibleDC(like);
+  bitmap = dc ? CreateCompatibleBitmap(like, width, height) : nullptr;
+  if (!bitmap) {
+    release();
+    return nullptr;
+  }
+  oldBitmap = SelectObject(dc, bitmap);
+  this->width = width;
+  this->height = height;
+  return dc;
+}
+
+void ListboxPane::BackBuffer::release() {
+  if (dc) {
+    if (oldBitmap) SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  dc = nullptr;
+  bitmap = nullptr;
+  oldBitmap = nullptr;
+  width = height = 0;
 }
 
 bool ListboxPane::mouseDown(int32_t x, int32_t y, uint32_t modifiers) {
@@ -383,6 +415,7 @@ void ListboxPane::stateChange(int32_t code) {
 void ListboxPane::aboutToClose() {
   endEdit();  // keeps the text; raises nothing while closing
   fonts_.destroy();
+  backBuffer_.release();
 }
 
 void ListboxPane::scrollMessage(int bar, int code) {

@@ -67,6 +67,7 @@ class ListboxPane : public ControlPane {
   void updateScrollBars();
   // Brings the scroll bars up to date when rows changed since the last time.
   void applyPendingLayout();
+  void showScrollBar(int bar, bool show, int* shown);
   void paint(HDC dc);
   void scrollMessage(int bar, int code);
   void keyDown(WPARAM key);
@@ -84,6 +85,17 @@ class ListboxPane : public ControlPane {
   WNDPROC baseProcedure_ = nullptr;
   WNDPROC editBase_ = nullptr;
   ListFonts fonts_;
+  // The off-screen bitmap rows are drawn into, kept from paint to paint.
+  struct BackBuffer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    int width = 0, height = 0;
+    HDC prepare(HDC like, int width, int height);  // null when it cannot be made
+    void release();
+    ~BackBuffer() { release(); }
+  } backBuffer_;
+  int vBarShown_ = -1, hBarShown_ = -1;  // -1: not set yet
   std::vector<int> widths_;
   int firstRow_ = 0;
   int scrollX_ = 0;

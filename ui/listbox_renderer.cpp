@@ -154,12 +154,14 @@ void drawListRow(HDC dc, const ListRows& rows, int index, const RECT& rowRect,
     const int offset = rows.effectiveAlignmentOffset(index, c);
     OffsetRect(&textRect, offset, 0);
     HGDIOBJ oldFont = SelectObject(dc, fonts.byStyle[cell.style & 7]);
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, cellRect.left, cellRect.top, cellRect.right, cellRect.bottom);
+    // DrawText clips to its rectangle; only an offset can move that
+    // rectangle out of the cell, and only then is the cell clipped too.
+    const int saved = offset != 0 ? SaveDC(dc) : 0;
+    if (saved) IntersectClipRect(dc, cellRect.left, cellRect.top, cellRect.right, cellRect.bottom);
     DrawTextA(
         dc, cell.text.data(), int(cell.text.size()), &textRect,
         alignmentFlags(alignment) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    RestoreDC(dc, saved);
+    if (saved) RestoreDC(dc, saved);
     SelectObject(dc, oldFont);
   }
   SetTextAlign(dc, oldAlign);

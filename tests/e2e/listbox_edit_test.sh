@@ -83,5 +83,5 @@ expect_events "$run" "$first" "$work/expected"
 expect_pixel "$run/boxes.png" "$box_x" "$(row_y 1)" "srgb(0,0,0)" "check mark of the clicked box"
 expect_pixel "$run/boxes.png" "$box_x" "$(row_y 2)" "srgb(255,255,255)" "empty box"
 expect_pixel "$run/boxes.png" "$picture_x" "$(row_y 0)" "srgb(255,0,0)" "row 0's picture"
-expect_pixel "$run/boxes.png" "$picture_x" "$(row_y 1)" "srgb(255,255,255)" "row 1 has no picture"
+expect_pixel "$run/boxes.png" "$picture_x" $((11 + R + 1)) "srgb(255,255,255)" "row 1 has no picture"
 finish_checks listbox_edit_e2e

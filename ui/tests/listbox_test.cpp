@@ -454,7 +454,11 @@ TEST_F(Listbox, AnEditEndsAndCommitsInEveryWay) {
        "r1",
        {"CellAction 0 0"}},
   };
+  // After the first case has filled the system's caches, every edit gives
+  // back all it made (the field, its font use, the caret).
+  int gdiAfterFirst = -1;
   for (const auto& c : cases) {
+    if (gdiAfterFirst < 0 && &c != &cases[0]) gdiAfterFirst = testing::gdiObjectCount();
     open({{"Height", "60"}, {"ColumnCount", "2"}, {"ColumnWidths", "100,100"}});
     addRows({"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"});
     listColumnTypeSetter(list_, 0, 3);
@@ -474,7 +478,9 @@ TEST_F(Listbox, AnEditEndsAndCommitsInEveryWay) {
     RuntimeCloseWindow(window_);
     RuntimeUnlockObject(window_);
     window_ = nullptr;
+    pump();
   }
+  EXPECT_EQ(testing::gdiObjectCount(), gdiAfterFirst);
   // Closing the window keeps the text in the rows, which outlive the pane.
   open({});
   addRows({"r0"});

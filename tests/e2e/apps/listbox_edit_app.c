@@ -5,43 +5,36 @@
  * DragRow with its row (accepted). "q" typed into the list traces column
  * 1 of every row and closes the window; after the run loop the application
  * traces the objects, GDI objects and windows left over. */
-#include "app_support.h"
+#include "listbox_app_support.h"
 
-void* __stdcall app_GetStockObject(int which) QUIL_LIBRARY_ROUTINE("gdi32.dll", "GetStockObject");
-void* __stdcall app_GetDC(void* hwnd) QUIL_LIBRARY_ROUTINE("user32.dll", "GetDC");
-int __stdcall app_ReleaseDC(void* hwnd, void* dc) QUIL_LIBRARY_ROUTINE("user32.dll", "ReleaseDC");
-void* __stdcall app_SelectObject(void* dc, void* object)
-    QUIL_LIBRARY_ROUTINE("gdi32.dll", "SelectObject");
-int __stdcall app_GetTextMetricsA(void* dc, int* metrics)
-    QUIL_LIBRARY_ROUTINE("gdi32.dll", "GetTextMetricsA");
-int __stdcall app_ClientToScreen(void* hwnd, Point* p)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
+void* __stdcall app_FindWindowExA(void* parent, void* after, const char* cls, const char* title)
+    QUIL_LIBRARY_ROUTINE("user32.dll", "FindWindowExA");
+long __stdcall app_SendMessageA(void* hwnd, unsigned message, unsigned wParam, long lParam)
+    QUIL_LIBRARY_ROUTINE("user32.dll", "SendMessageA");
+void* __stdcall app_GetFocus(void) QUIL_LIBRARY_ROUTINE("user32.dll", "GetFocus");
 
 extern const void* const QuilAppDescription[];
 extern const unsigned char EditDescription[];
 
 static Object* editWindow;
 /* The first window, made and closed before the counts, draws what the test
- * window draws (check boxes, the picture, an edit field), so that what the
- * system caches on first use is not counted as a leak; it traces nothing. */
+ * window draws (check boxes, the picture) and opens and closes an edit
+ * field (the system sets up its text input once per process), so that what
+ * is made on first use is not counted as a leak; it traces nothing. */
 static int warmingUp = 1;
 
-static Object* control(Object* window, const char* name) {
-  String* key = text(name);
-  Object* c = RuntimeControlFetch(window, key);
-  QUILUnlockString(key);
-  return c;
-}
-
-static void addRow(Object* list, const char* first, const char* second) {
-  String* s = text(first);
-  int row;
-  RuntimeListAddRow(list, s);
-  QUILUnlockString(s);
-  row = listLastIndexGetter(list, 0);
-  s = text(second);
-  listSetCell(list, row, 1, s);
-  QUILUnlockString(s);
+/* In the warm-up window: a press on row 0's editable cell, a character
+ * typed into the edit field it opens, then Return. */
+static void editOnce(Object* window) {
+  void* pane = app_FindWindowExA((void*)getterWinHWND(window), 0, "KQ_Pane", 0);
+  const long at = (long)((listRowHeight() / 2) << 16 | (90 + 40));
+  app_SendMessageA(pane, 0x0201 /* WM_LBUTTONDOWN */, 1 /* MK_LBUTTON */, at);
+  app_SendMessageA(pane, 0x0202 /* WM_LBUTTONUP */, 0, at);
+  pumpMessages(); /* the field paints its selection and shows its caret */
+  app_SendMessageA(app_GetFocus(), 0x0102 /* WM_CHAR */, 'x', 0);
+  pumpMessages();
+  app_SendMessageA(app_GetFocus(), 0x0100 /* WM_KEYDOWN */, 0x0D /* VK_RETURN */, 0);
+  pumpMessages();
 }
 
 /* A 12 x 12 picture filled with pure red. */
@@ -55,15 +48,8 @@ static Object* redPicture(void) {
 }
 
 void editWindowOpen(Object* w) {
-  Point origin = {0, 0};
-  int metrics[16];
-  void* dc = app_GetDC(0);
-  void* old = app_SelectObject(dc, app_GetStockObject(17 /* DEFAULT_GUI_FONT */));
   Object* list = control(w, "Items");
   Object* picture;
-  app_GetTextMetricsA(dc, metrics);
-  app_SelectObject(dc, old);
-  app_ReleaseDC(0, dc);
   if (!list) {
     trace("controls missing");
     return;
@@ -81,9 +67,8 @@ void editWindowOpen(Object* w) {
     listCellCheckSetter(list, 0, 2, 1);
     return;
   }
-  trace("rows %d", metrics[0] + 4 < 18 ? 18 : metrics[0] + 4);
-  app_ClientToScreen((void*)getterWinHWND(w), &origin);
-  trace("origin %d %d", (int)origin.x, (int)origin.y);
+  trace("rows %d", listRowHeight());
+  traceOrigin(w);
 }
 
 void editChange(Object* list) {
@@ -91,7 +76,9 @@ void editChange(Object* list) {
 }
 
 void editCellAction(Object* list, int row, int column) {
-  String* s = listGetCell(list, row, column);
+  String* s;
+  if (warmingUp) return;
+  s = listGetCell(list, row, column);
   trace("cell %d %d %s %d", row, column, StringGetCString(s), listCellCheckGetter(list, row, column));
   QUILUnlockString(s);
 }
@@ -127,6 +114,7 @@ void QuilMain(void) {
   RuntimeInit(QuilAppDescription);
   window = RuntimeCreateWindow(EditDescription, 0);
   pumpMessages();
+  editOnce(window);
   RuntimeCloseWindow(window);
   RuntimeUnlockObject(window);
   pumpMessages();
