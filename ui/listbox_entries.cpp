@@ -9,6 +9,7 @@
 
 #include "listbox_object.h"
 #include "listbox_pane.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
@@ -301,10 +302,15 @@ Object* listGetRowPicture(Object* list, int32_t row) {
   return picture;
 }
 
-// The row keeps its own reference to the picture (nil removes it).
+// The row keeps its own reference to the picture (nil removes it). The
+// renderer reads the picture's image, so anything but a Picture is refused.
 void listSetRowPicture(Object* list, int32_t row, Object* picture) {
   ListRows* rows = checkedRow(list, row);
   if (!rows) return;
+  if (picture && !isInstanceOf(picture, findBuiltInClass("Picture"))) {
+    raiseNewException("IllegalCastException");
+    return;
+  }
   lockObject(picture);
   rows->setPicture(row, picture);
   redrawRow(list, row);

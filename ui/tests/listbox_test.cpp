@@ -653,6 +653,9 @@ TEST_F(Listbox, RowPictureIsDrawnInItsRowAndReleasedWithIt) {
   listColumnTypeSetter(list_, 0, 2);
   click(4 + 20 + 6, 0);
   EXPECT_EQ(listCellCheckGetter(list_, 0, 0), 1);
+  listSetRowPicture(list_, 1, list_);  // not a Picture: refused, nothing held
+  EXPECT_EQ(testing::takeRaised(), std::vector<std::string>{"IllegalCastException"});
+  EXPECT_EQ(listGetRowPicture(list_, 1), nullptr);
   listSetRowPicture(list_, 1, nullptr);  // nil: no picture, nothing held
   RuntimeRemoveRow(list_, 0);            // gives the picture back (counted in TearDown)
   EXPECT_EQ(listGetRowPicture(list_, 0), nullptr);
