@@ -15,7 +15,9 @@
 # ports set up: bench/serial_bench.sh; menu_bench (shortcuts beside
 # TranslateAccelerator, the enabling pass beside EnableMenuItem), database_bench (queries
 # through the database classes beside the engine called directly), timer_bench
-# (Timer Actions per second beside SetTimer at 10, 16 and 50 ms). The
+# (Timer Actions per second beside SetTimer at 10, 16 and 50 ms),
+# listbox_bench (100,000 rows added, sorted, paged and redrawn beside the
+# list-view in report view). The
 # arguments go to the benchmark. The
 # database engine's benchmark runs natively: bench/run_native.sh.
 # Respects QUIL_BUILD_DIR as the build scripts do.

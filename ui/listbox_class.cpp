@@ -12,7 +12,13 @@
 
 namespace quil {
 
-ListboxState::ListboxState() = default;
+namespace {
+// Rows hold one reference to their pictures, given back when the row goes
+// or gets another picture.
+void releaseRowPicture(void* picture) { unlockObject(static_cast<Object*>(picture)); }
+}  // namespace
+
+ListboxState::ListboxState() : rows(&releaseRowPicture) {}
 
 ListboxPane* listPane(Object* o) {
   SubPane* pane = o ? asControl(o)->pane : nullptr;
@@ -45,7 +51,7 @@ void __cdecl createListboxPane(Object* o) {
 
 void listSelectionChanged(Object* o) {
   ListboxState* s = listState(o);
-  if (ListboxPane* pane = listPane(o)) InvalidateRect(pane->hwnd, nullptr, FALSE);
+  if (ListboxPane* pane = listPane(o)) pane->invalidateAll();
   if (!s || s->raisingChange) return;
   s->raisingChange = true;
   raiseEvent(o, "Listbox", "Change");
@@ -65,6 +71,14 @@ bool listKeyDown(Object* o, char key) {
 
 void listCellAction(Object* o, int32_t row, int32_t column) {
   raiseEvent(o, "Listbox", "CellAction", {word(row), word(column)});
+}
+
+bool listDragRow(Object* o, int32_t row) {
+  Object* drag = newObjectNamed("DragItem");
+  if (!drag) return false;
+  const uint32_t r = raiseEvent(o, "Listbox", "DragRow", {uint32_t(uintptr_t(drag)), word(row)});
+  unlockObject(drag);
+  return (r & 0xFF) != 0;
 }
 
 void listFocusChanged(Object* o, bool got) {
@@ -97,8 +111,10 @@ void listHeadingClicked(Object* o, int32_t column) {
   if (!s) return;
   s->headingIndex = column;
   if (s->rows.count() > 0) {
+    s->sortAscending = !(s->sortedColumn == column && s->sortAscending);
+    s->sortedColumn = column;
     const uint32_t handled = raiseEvent(o, "Listbox", "SortColumn", {word(column)});
-    if ((handled & 0xFF) == 0 && listState(o)) s->rows.sortByColumn(column);
+    if ((handled & 0xFF) == 0) s->rows.sortByColumn(column, s->sortAscending);
   }
   if (ListboxPane* pane = listPane(o)) pane->refresh();
 }
@@ -158,12 +174,40 @@ void installListboxClass() {
            kListFlagHScrollBar);
   property(c, "ScrollBarVertical", "Boolean", 0, &listFlagGetter, &listVScrollBarSetter,
            kListFlagVScrollBar);
-  addBuiltInMethod(c, "DeleteAllRows", code(reinterpret_cast<void*>(&RuntimeListEmpty)));
-  addBuiltInMethod(c, "AddRow", code(reinterpret_cast<void*>(&RuntimeListAddRow)));
-  addBuiltInMethod(c, "AddFolder", code(reinterpret_cast<void*>(&RuntimeListAddParent)));
-  addBuiltInMethod(c, "InsertRow", code(reinterpret_cast<void*>(&RuntimeListInsertRow)));
-  addBuiltInMethod(c, "RemoveRow", code(reinterpret_cast<void*>(&RuntimeRemoveRow)));
-  addBuiltInMethod(c, "CreatePane", code(reinterpret_cast<void*>(&createListboxPane)));
+  // Methods; those with a second routine can be assigned to, as in
+  // List.Cell(row, column) = text.
+  const struct {
+    const char* name;
+    void* code;
+    void* assigning;
+  } methods[] = {
+      {"DeleteAllRows", (void*)&RuntimeListEmpty, nullptr},
+      {"AddRow", (void*)&RuntimeListAddRow, nullptr},
+      {"AddFolder", (void*)&RuntimeListAddParent, nullptr},
+      {"InsertRow", (void*)&RuntimeListInsertRow, nullptr},
+      {"RemoveRow", (void*)&RuntimeRemoveRow, nullptr},
+      {"List", (void*)&RuntimeGetRow, (void*)&RuntimeSetRow},
+      {"Cell", (void*)&listGetCell, (void*)&listSetCell},
+      {"CellBold", (void*)&listGetCellBold, (void*)&listSetCellBold},
+      {"CellItalic", (void*)&listGetCellItalic, (void*)&listSetCellItalic},
+      {"CellUnderline", (void*)&listGetCellUnderline, (void*)&listSetCellUnderline},
+      {"RowPicture", (void*)&listGetRowPicture, (void*)&listSetRowPicture},
+      {"CellCheck", (void*)&listCellCheckGetter, (void*)&listCellCheckSetter},
+      {"CellType", (void*)&listCellTypeGetter, (void*)&listCellTypeSetter},
+      {"ColumnType", (void*)&listColumnTypeGetter, (void*)&listColumnTypeSetter},
+      {"CellAlignment", (void*)&listCellAlignmentGetter, (void*)&listCellAlignmentSetter},
+      {"ColumnAlignment", (void*)&listColumnAlignmentGetter, (void*)&listColumnAlignmentSetter},
+      {"CellAlignmentOffset", (void*)&listCellAlignmentOffsetGetter,
+       (void*)&listCellAlignmentOffsetSetter},
+      {"ColumnAlignmentOffset", (void*)&listColumnAlignmentOffsetGetter,
+       (void*)&listColumnAlignmentOffsetSetter},
+      {"Selected", (void*)&listGetSelected, (void*)&listSetSelected},
+      {"Expanded", (void*)&listGetExpanded, (void*)&listSetExpanded},
+      {"Heading", (void*)&listGetHeading, (void*)&listSetHeading},
+      {"CreatePane", (void*)&createListboxPane, nullptr},
+  };
+  for (const auto& m : methods)
+    addBuiltInMethod(c, m.name, code(m.code), m.assigning ? code(m.assigning) : nullptr);
 }
 
 }  // namespace quil

@@ -9,6 +9,7 @@
 
 #include "listbox_object.h"
 #include "listbox_pane.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
@@ -27,6 +28,10 @@ StringRecord* stringOf(const std::string& text) {
 
 void refresh(Object* o) {
   if (ListboxPane* pane = listPane(o)) pane->refresh();
+}
+
+void rowsChanged(Object* o) {
+  if (ListboxPane* pane = listPane(o)) pane->rowsChanged();
 }
 
 void redrawRow(Object* o, int32_t row) {
@@ -101,7 +106,7 @@ void RuntimeListEmpty(Object* list) {
   beforeRemoving(list, 0, s->rows.count());
   const bool hadSelection = s->rows.firstSelected() >= 0;
   s->rows.clear();
-  refresh(list);
+  rowsChanged(list);
   selectionChangedBy(list, hadSelection);
 }
 
@@ -109,7 +114,7 @@ static void addRow(Object* list, String* text, bool folder) {
   ListboxState* s = listState(list);
   if (!s) return;
   s->lastIndex = s->rows.addRow(textOf(text), folder);
-  refresh(list);
+  rowsChanged(list);
 }
 
 void RuntimeListAddRow(Object* list, String* text) { addRow(list, text, false); }
@@ -123,7 +128,7 @@ void RuntimeListInsertRow(Object* list, int32_t row, String* text) {
     return;
   }
   s->lastIndex = row;
-  refresh(list);
+  rowsChanged(list);
 }
 
 void RuntimeRemoveRow(Object* list, int32_t row) {
@@ -135,7 +140,7 @@ void RuntimeRemoveRow(Object* list, int32_t row) {
   bool selectionGoes = false;
   for (int r = row; r < end && r < rows->count(); ++r) selectionGoes |= rows->row(r).selected;
   rows->removeRow(row);
-  refresh(list);
+  rowsChanged(list);
   selectionChangedBy(list, selectionGoes);
 }
 
@@ -289,6 +294,28 @@ void listSetExpanded(Object* list, int32_t row, int32_t expanded) {
   if (checkedRow(list, row)) listExpandRow(list, row, expanded != 0);
 }
 
+// The row's picture, with a reference for the caller; nil when it has none.
+Object* listGetRowPicture(Object* list, int32_t row) {
+  ListRows* rows = checkedRow(list, row);
+  Object* picture = rows ? static_cast<Object*>(rows->row(row).picture) : nullptr;
+  lockObject(picture);
+  return picture;
+}
+
+// The row keeps its own reference to the picture (nil removes it). The
+// renderer reads the picture's image, so anything but a Picture is refused.
+void listSetRowPicture(Object* list, int32_t row, Object* picture) {
+  ListRows* rows = checkedRow(list, row);
+  if (!rows) return;
+  if (picture && !isInstanceOf(picture, findBuiltInClass("Picture"))) {
+    raiseNewException("IllegalCastException");
+    return;
+  }
+  lockObject(picture);
+  rows->setPicture(row, picture);
+  redrawRow(list, row);
+}
+
 String* listGetHeading(Object* list, int32_t column) {
   ListRows* rows = checkedColumn(list, column);
   return rows ? stringOf(rows->heading(column)) : nullptr;
@@ -394,6 +421,7 @@ void listHeadingIndexSetter(Object* o, int32_t, int32_t column) {
   ListboxState* s = listState(o);
   if (!s) return;
   s->headingIndex = column >= -1 && column < kMaxListColumns ? column : -1;
+  s->sortedColumn = -1;  // a click on the heading set here sorts ascending
   refresh(o);
 }
 

@@ -28,6 +28,10 @@ struct ListboxState {
   bool hScrollBar = false, vScrollBar = true;
   int32_t lastIndex = -1;
   int32_t headingIndex = -1;
+  // The column the last heading click sorted and its direction: a second
+  // click on the same heading reverses the order.
+  int32_t sortedColumn = -1;
+  bool sortAscending = true;
   bool raisingChange = false;  // Change is not raised from inside Change
 };
 
@@ -47,11 +51,15 @@ void listSelectionChanged(Object* o);
 void listDoubleClicked(Object* o);
 bool listKeyDown(Object* o, char key);
 void listCellAction(Object* o, int32_t row, int32_t column);
+// The mouse dragged a row of a list with EnableDrag: raises DragRow with a
+// new DragItem; true when the handler accepted the drag.
+bool listDragRow(Object* o, int32_t row);
 void listFocusChanged(Object* o, bool got);
 // Expands or collapses a folder row, raising ExpandRow or CollapseRow.
 void listExpandRow(Object* o, int32_t row, bool expanded);
 // A heading click: sets HeadingIndex and raises SortColumn; sorts the rows
-// itself when no handler did.
+// itself when no handler did, ascending, or descending when the click is
+// the second on the heading of the column sorted last.
 void listHeadingClicked(Object* o, int32_t column);
 
 // Accessors of the settings kept as plain fields (parameter: which).

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "list_column_widths.h"
 #include "list_geometry.h"
@@ -116,19 +117,38 @@ void ListboxPane::refresh() {
   const RECT c = contentRect();
   widths_ = computeColumnWidths(c.right - c.left, s->rows.columnCount(), s->columnWidthsText);
   updateScrollBars();
+  invalidateAll();
+}
+
+void ListboxPane::rowsChanged() {
+  ListboxState* s = state();
+  if (!s || !hwnd) return;
+  firstRow_ = std::clamp(firstRow_, 0, std::max(0, s->rows.count() - visibleRowCount()));
+  scrollBarsStale_ = true;
+  invalidateAll();
+}
+
+void ListboxPane::invalidateAll() {
+  if (paintPending_) return;
+  paintPending_ = true;
   InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ListboxPane::applyPendingLayout() {
+  if (scrollBarsStale_) updateScrollBars();
 }
 
 void ListboxPane::updateScrollBars() {
   ListboxState* s = state();
   if (!s) return;
+  scrollBarsStale_ = false;
   const int count = s->rows.count(), page = visibleRowCount();
   firstRow_ = std::clamp(firstRow_, 0, std::max(0, count - page));
   SCROLLINFO v = {sizeof v,   SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                   0,          std::max(0, count - 1),
                   UINT(page), firstRow_,
                   0};
-  ShowScrollBar(hwnd, SB_VERT, s->vScrollBar);
+  showScrollBar(SB_VERT, s->vScrollBar, &vBarShown_);
   if (s->vScrollBar) SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
   int total = 0;
   for (int w : widths_) total += w;
@@ -142,8 +162,16 @@ void ListboxPane::updateScrollBars() {
                   UINT(visibleWidth),
                   scrollX_,
                   0};
-  ShowScrollBar(hwnd, SB_HORZ, s->hScrollBar);
+  showScrollBar(SB_HORZ, s->hScrollBar, &hBarShown_);
   if (s->hScrollBar) SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+}
+
+// Shows or hides a bar only when that changes: showing costs a frame
+// recalculation even when the bar is already there.
+void ListboxPane::showScrollBar(int bar, bool show, int* shown) {
+  if (*shown == int(show)) return;
+  ShowScrollBar(hwnd, bar, show);
+  *shown = int(show);
 }
 
 void ListboxPane::scrollToRow(int row) {
@@ -154,7 +182,7 @@ void ListboxPane::scrollToRow(int row) {
   endEdit();  // the edited cell moves away
   firstRow_ = target;
   updateScrollBars();
-  InvalidateRect(hwnd, nullptr, FALSE);
+  invalidateAll();
 }
 
 void ListboxPane::scrollToX(int x) {
@@ -162,7 +190,7 @@ void ListboxPane::scrollToX(int x) {
   endEdit();
   scrollX_ = x;
   updateScrollBars();
-  InvalidateRect(hwnd, nullptr, FALSE);
+  invalidateAll();
 }
 
 void ListboxPane::showRow(int row) {
@@ -187,15 +215,16 @@ void ListboxPane::paint(HDC dc) {
   GetClientRect(hwnd, &client);
   if (!s || client.right <= 0 || client.bottom <= 0) return;
   // Drawn off screen and copied in one piece: no flicker while scrolling.
-  HDC mem = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+  // The bitmap is kept between paints and remade only when the pane grows.
+  HDC mem = backBuffer_.prepare(dc, client.right, client.bottom);
+  if (!mem) return;
   SetBkColor(mem, GetSysColor(COLOR_WINDOW));
   ExtTextOutA(mem, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
   Object* o = control();
   const bool isEnabled = enabled && o && asControl(o)->enabled;
   if (s->hasHeading)
-    drawListHeadings(mem, s->rows, headingRect(), widths_, scrollX_, fonts_, s->headingIndex);
+    drawListHeadings(mem, s->rows, headingRect(), widths_, scrollX_, fonts_, s->headingIndex,
+                     s->headingIndex != s->sortedColumn || s->sortAscending);
   const RECT content = contentRect();
   RowLook look;
   look.enabled = isEnabled;
@@ -212,9 +241,33 @@ void ListboxPane::paint(HDC dc) {
   RestoreDC(mem, saved);
   if (s->useFocusRing && GetFocus() == hwnd) DrawFocusRect(mem, &client);
   BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(mem);
+}
+
+HDC ListboxPane::BackBuffer::prepare(HDC like, int width, int height) {
+  if (dc && width <= this->width && height <= this->height) return dc;
+  release();
+  dc = CreateCompatibleDC(like);
+  bitmap = dc ? CreateCompatibleBitmap(like, width, height) : nullptr;
+  if (!bitmap) {
+    release();
+    return nullptr;
+  }
+  oldBitmap = SelectObject(dc, bitmap);
+  this->width = width;
+  this->height = height;
+  return dc;
+}
+
+void ListboxPane::BackBuffer::release() {
+  if (dc) {
+    if (oldBitmap) SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  dc = nullptr;
+  bitmap = nullptr;
+  oldBitmap = nullptr;
+  width = height = 0;
 }
 
 bool ListboxPane::mouseDown(int32_t x, int32_t y, uint32_t modifiers) {
@@ -267,8 +320,18 @@ void ListboxPane::clickRow(int row, int x, int y, uint32_t modifiers) {
   showRow(row);
   lastDragRow_ = row;
   tracking_ = true;
+  // A press on a row that ends up selected may become a drag of the rows.
+  rowDrag_ = s->enableDrag && s->rows.isSelected(row) ? RowDrag::kUndecided : RowDrag::kNone;
+  pressRow_ = row;
+  pressPoint_ = {x, y};
   startTracking(this, hwnd);
   if (changed) listSelectionChanged(o);
+}
+
+int ListboxPane::contentStart(int row, int column) const {
+  const ListboxState* s = state();
+  const ListRow& r = s->rows.row(row);
+  return cellContentStart(column, s->rows.hierarchical, r.depth, r.picture != nullptr);
 }
 
 bool ListboxPane::clickCell(int row, int x, int) {
@@ -278,8 +341,7 @@ bool ListboxPane::clickCell(int row, int x, int) {
   if (column < 0) return false;
   const uint8_t type = s->rows.effectiveType(row, column);
   if (type == kCellCheckBox) {
-    const int start = columnLeft(widths_, column, scrollX_) +
-                      cellContentStart(column, s->rows.hierarchical, s->rows.row(row).depth, false);
+    const int start = columnLeft(widths_, column, scrollX_) + contentStart(row, column);
     if (x < start || x >= start + kListCheckBoxSize) return false;
     ListCell& cell = s->rows.cellForWrite(row, column);
     cell.check = toggledCheckState(cell.check);
@@ -300,6 +362,19 @@ void ListboxPane::mouseDrag(int32_t x, int32_t y) {
   ListboxState* s = state();
   if (!tracking_ || !s || closing) return;
   const POINT p = toClient(x, y);
+  if (rowDrag_ == RowDrag::kDragging) return;  // the rows are being dragged
+  if (rowDrag_ == RowDrag::kUndecided) {
+    // Past the system's drag distance the handler decides: a drag of the
+    // rows, or (refused) the press goes on selecting.
+    if (std::abs(p.x - pressPoint_.x) < GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(p.y - pressPoint_.y) < GetSystemMetrics(SM_CYDRAG))
+      return;
+    clicks_.noteMoved();
+    const bool accepted = listDragRow(control(), pressRow_);
+    if (closing || !tracking_) return;
+    rowDrag_ = accepted ? RowDrag::kDragging : RowDrag::kNone;
+    if (accepted) return;
+  }
   const RECT c = contentRect();
   int target;
   if (p.y < c.top) {
@@ -316,12 +391,15 @@ void ListboxPane::mouseDrag(int32_t x, int32_t y) {
   lastDragRow_ = target;
   if (s->rows.dragTo(target)) {
     clicks_.noteMoved();
-    InvalidateRect(hwnd, nullptr, FALSE);
+    invalidateAll();
     listSelectionChanged(control());
   }
 }
 
-void ListboxPane::mouseUp(int32_t, int32_t) { tracking_ = false; }
+void ListboxPane::mouseUp(int32_t, int32_t) {
+  tracking_ = false;
+  rowDrag_ = RowDrag::kNone;
+}
 
 void ListboxPane::setBounds(const Rect16& r, bool redraw) {
   SubPane::setBounds(r, redraw);
@@ -331,15 +409,17 @@ void ListboxPane::setBounds(const Rect16& r, bool redraw) {
 void ListboxPane::stateChange(int32_t code) {
   SubPane::stateChange(code);
   if (code == kStateDisable) endEdit();
-  if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+  if (hwnd) invalidateAll();
 }
 
 void ListboxPane::aboutToClose() {
   endEdit();  // keeps the text; raises nothing while closing
   fonts_.destroy();
+  backBuffer_.release();
 }
 
 void ListboxPane::scrollMessage(int bar, int code) {
+  applyPendingLayout();
   SCROLLINFO info = {};
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL;
@@ -404,7 +484,7 @@ void ListboxPane::keyDown(WPARAM vk) {
   const ListKeyResult result = s->rows.arrowKey(code, modifiers);
   if (result.rowToShow >= 0) showRow(result.rowToShow);
   if (result.changed) {
-    InvalidateRect(hwnd, nullptr, FALSE);
+    invalidateAll();
     listSelectionChanged(o);
   }
 }
@@ -416,9 +496,7 @@ void ListboxPane::beginEdit(int row, int column) {
   showRow(row);
   const RECT c = contentRect();
   const int top = c.top + (row - firstRow_) * rowHeight_;
-  const int left = columnLeft(widths_, column, scrollX_) +
-                   cellContentStart(column, s->rows.hierarchical, s->rows.row(row).depth, false) -
-                   2;
+  const int left = columnLeft(widths_, column, scrollX_) + contentStart(row, column) - 2;
   const int right = columnLeft(widths_, column + 1, scrollX_) - 1;
   // One line high, centred in the row.
   const int height = fonts_.lineHeight + 4;
@@ -438,7 +516,11 @@ void ListboxPane::beginEdit(int row, int column) {
   SendMessageA(editField_, EM_SETSEL, 0, -1);
 }
 
-void ListboxPane::endEdit() {
+void ListboxPane::endEdit() { closeEdit(true); }
+
+void ListboxPane::cancelEdit() { closeEdit(false); }
+
+void ListboxPane::closeEdit(bool commit) {
   if (!editField_) return;
   HWND field = editField_;
   editField_ = nullptr;  // from here on a nested end finds nothing to do
@@ -454,10 +536,11 @@ void ListboxPane::endEdit() {
   DestroyWindow(field);
   ListboxState* s = state();
   if (!s || !s->rows.validCell(row, column)) return;
-  s->rows.cellForWrite(row, column).text = text;
+  if (commit) s->rows.cellForWrite(row, column).text = text;
   redrawRow(row);
   if (closing) return;  // the window is going: the text is kept, no event
   if (hadFocus) SetFocus(hwnd);
+  if (!commit) return;  // a cancelled edit changed nothing
   if (Object* o = control()) listCellAction(o, row, column);
 }
 
@@ -478,9 +561,14 @@ LRESULT CALLBACK ListboxPane::editProcedure(HWND hwnd, UINT message, WPARAM wPar
         pane->endEdit();
         return 0;
       }
+      if (wParam == VK_ESCAPE) {  // gives up the edit: the cell keeps its text
+        PaneHold hold(pane);
+        pane->cancelEdit();
+        return 0;
+      }
       break;
     case WM_CHAR:
-      if (wParam == '\r' || wParam == '\t') return 0;  // no beep for the handled keys
+      if (wParam == '\r' || wParam == '\t' || wParam == 27) return 0;  // no beep for these
       break;
     case WM_KILLFOCUS:
       PostMessageA(pane->hwnd, kEndEditMessage, 0, 0);
@@ -497,6 +585,8 @@ LRESULT CALLBACK ListboxPane::procedure(HWND hwnd, UINT message, WPARAM wParam, 
   PaneHold hold(pane);
   switch (message) {
     case WM_PAINT: {
+      pane->applyPendingLayout();
+      pane->paintPending_ = false;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       pane->paint(dc);
@@ -529,12 +619,12 @@ LRESULT CALLBACK ListboxPane::procedure(HWND hwnd, UINT message, WPARAM wParam, 
       if (Object* o = pane->control()) listKeyDown(o, char(wParam));
       return 0;
     case WM_SETFOCUS:
-      InvalidateRect(hwnd, nullptr, FALSE);
+      pane->invalidateAll();
       if (HWND(wParam) != pane->editField_ || !wParam)
         if (Object* o = pane->control()) listFocusChanged(o, true);
       return 0;
     case WM_KILLFOCUS:
-      InvalidateRect(hwnd, nullptr, FALSE);
+      pane->invalidateAll();
       if (!pane->editField_ || HWND(wParam) != pane->editField_)
         if (Object* o = pane->control()) listFocusChanged(o, false);
       return 0;

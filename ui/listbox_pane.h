@@ -28,8 +28,14 @@ class ListboxPane : public ControlPane {
   void stateChange(int32_t code) override;
   void aboutToClose() override;
 
-  // After rows, columns or fonts changed: widths, scroll ranges, redraw.
+  // After columns, fonts or settings changed: widths, scroll ranges, redraw.
   void refresh();
+  // After rows were added, inserted or removed: the scroll range and the
+  // redraw wait for the next paint, so that filling a list row by row costs
+  // one layout and one paint, not one per row.
+  void rowsChanged();
+  // The whole pane redrawn at the next paint (one request until then).
+  void invalidateAll();
   void fontsChanged();
   void redrawRow(int row);
   // Scrolls so that `row` is fully visible.
@@ -43,9 +49,11 @@ class ListboxPane : public ControlPane {
   const std::vector<int>& columnWidths() const { return widths_; }
 
   // In-place editing of (row, column). endEdit writes the text back,
-  // closes the field and raises CellAction; nothing when no edit is open.
+  // closes the field and raises CellAction; cancelEdit (Escape) closes it
+  // and leaves the cell's text as it was. Nothing when no edit is open.
   void beginEdit(int row, int column);
   void endEdit();
+  void cancelEdit();
   bool editing() const { return editField_ != nullptr; }
   int editRow() const { return editRow_; }
   // Called before rows go: ends the edit when its row is among them.
@@ -57,11 +65,17 @@ class ListboxPane : public ControlPane {
   RECT headingRect() const;
   int rowAt(int y) const;  // client y; -1 when none
   void updateScrollBars();
+  // Brings the scroll bars up to date when rows changed since the last time.
+  void applyPendingLayout();
+  void showScrollBar(int bar, bool show, int* shown);
   void paint(HDC dc);
   void scrollMessage(int bar, int code);
   void keyDown(WPARAM key);
   void clickRow(int row, int x, int y, uint32_t modifiers);
   bool clickCell(int row, int x, int y);
+  // Where (row, column)'s content starts from the cell's left edge.
+  int contentStart(int row, int column) const;
+  void closeEdit(bool commit);
   POINT toClient(int32_t x, int32_t y) const;
   static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK editProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,16 +85,36 @@ class ListboxPane : public ControlPane {
   WNDPROC baseProcedure_ = nullptr;
   WNDPROC editBase_ = nullptr;
   ListFonts fonts_;
+  // The off-screen bitmap rows are drawn into, kept from paint to paint.
+  struct BackBuffer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    int width = 0, height = 0;
+    HDC prepare(HDC like, int width, int height);  // null when it cannot be made
+    void release();
+    ~BackBuffer() { release(); }
+  } backBuffer_;
+  int vBarShown_ = -1, hBarShown_ = -1;  // -1: not set yet
   std::vector<int> widths_;
   int firstRow_ = 0;
   int scrollX_ = 0;
   int rowHeight_ = 18;
   bool tracking_ = false;
+  bool scrollBarsStale_ = false;
+  bool paintPending_ = false;  // the whole pane is invalid already
   HWND editField_ = nullptr;
   HFONT editFont_ = nullptr;
   int editRow_ = -1, editColumn_ = -1;
   DoubleClickDetector clicks_;
   int lastDragRow_ = -1;
+  // A press on a selected row of a list with EnableDrag: undecided until
+  // the mouse moves past the drag distance, then dragging (DragRow
+  // accepted) or an ordinary press (refused).
+  enum class RowDrag { kNone, kUndecided, kDragging };
+  RowDrag rowDrag_ = RowDrag::kNone;
+  int pressRow_ = -1;
+  POINT pressPoint_ = {0, 0};
 };
 
 }  // namespace quil

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "graphics/picture_object.h"
 #include "list_geometry.h"
+#include "runtime/core/entry_points.h"
 
 namespace quil {
 
@@ -44,20 +46,7 @@ void fill(HDC dc, const RECT& r, COLORREF colour) {
   ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
 
-// A small triangle pointing right (collapsed) or down (expanded), centred
-// in `box`.
-void drawDisclosure(HDC dc, const RECT& box, bool expanded, COLORREF colour) {
-  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
-  POINT p[3];
-  if (expanded) {
-    p[0] = {cx - 4, cy - 2};
-    p[1] = {cx + 4, cy - 2};
-    p[2] = {cx, cy + 2};
-  } else {
-    p[0] = {cx - 2, cy - 4};
-    p[1] = {cx - 2, cy + 4};
-    p[2] = {cx + 2, cy};
-  }
+void fillTriangle(HDC dc, const POINT (&p)[3], COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
   HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
@@ -66,6 +55,44 @@ void drawDisclosure(HDC dc, const RECT& box, bool expanded, COLORREF colour) {
   SelectObject(dc, oldPen);
   DeleteObject(brush);
   DeleteObject(pen);
+}
+
+// A small triangle pointing right (collapsed) or down (expanded), centred
+// in `box`.
+void drawDisclosure(HDC dc, const RECT& box, bool expanded, COLORREF colour) {
+  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  if (expanded) {
+    fillTriangle(dc, {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}}, colour);
+  } else {
+    fillTriangle(dc, {{cx - 2, cy - 4}, {cx - 2, cy + 4}, {cx + 2, cy}}, colour);
+  }
+}
+
+void drawSortMark(HDC dc, const RECT& box, bool ascending, COLORREF colour) {
+  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  if (ascending) {
+    fillTriangle(dc, {{cx - 4, cy + 2}, {cx + 4, cy + 2}, {cx, cy - 2}}, colour);
+  } else {
+    drawDisclosure(dc, box, true, colour);
+  }
+}
+
+// The row's picture in the box before column 0's text: at its own size when
+// it fits, else scaled down keeping its proportions; centred either way.
+void drawRowPicture(HDC dc, void* picture, int left, const RECT& row) {
+  Object* o = static_cast<Object*>(picture);
+  const Image* image = asPicture(o)->image;
+  if (!image || image->width() <= 0 || image->height() <= 0) return;
+  const int boxWidth = kListPictureWidth - 4, boxHeight = row.bottom - row.top - 2;
+  int w = image->width(), h = image->height();
+  if (w > boxWidth || h > boxHeight) {
+    const double scale = std::min(double(boxWidth) / w, double(boxHeight) / h);
+    w = std::max(1, int(w * scale));
+    h = std::max(1, int(h * scale));
+  }
+  const int x = left + 2 + (boxWidth - w) / 2, y = row.top + (row.bottom - row.top - h) / 2;
+  const RECT target = {x, y, x + w, y + h};
+  drawPicturePrimitive(dc, o, &target, 0);
 }
 
 void drawCheckBox(HDC dc, int left, const RECT& row, uint8_t state) {
@@ -106,6 +133,10 @@ void drawListRow(HDC dc, const ListRows& rows, int index, const RECT& rowRect,
     const RECT cellRect = {left, rowRect.top, left + widths[c], rowRect.bottom};
     if (cellRect.right <= rowRect.left || cellRect.left >= rowRect.right) continue;
     int contentLeft = left + cellContentStart(c, look.hierarchical, row.depth, false);
+    if (c == 0 && row.picture) {
+      drawRowPicture(dc, row.picture, contentLeft, rowRect);
+      contentLeft += kListPictureWidth;
+    }
     if (c == 0 && look.hierarchical && row.folder) {
       const int boxRight = left + kListDisclosureWidth + kListIndentPerLevel * row.depth;
       const RECT box = {boxRight - kListDisclosureWidth + 4, rowRect.top, boxRight - 4,
@@ -123,19 +154,21 @@ void drawListRow(HDC dc, const ListRows& rows, int index, const RECT& rowRect,
     const int offset = rows.effectiveAlignmentOffset(index, c);
     OffsetRect(&textRect, offset, 0);
     HGDIOBJ oldFont = SelectObject(dc, fonts.byStyle[cell.style & 7]);
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, cellRect.left, cellRect.top, cellRect.right, cellRect.bottom);
+    // DrawText clips to its rectangle; only an offset can move that
+    // rectangle out of the cell, and only then is the cell clipped too.
+    const int saved = offset != 0 ? SaveDC(dc) : 0;
+    if (saved) IntersectClipRect(dc, cellRect.left, cellRect.top, cellRect.right, cellRect.bottom);
     DrawTextA(
         dc, cell.text.data(), int(cell.text.size()), &textRect,
         alignmentFlags(alignment) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    RestoreDC(dc, saved);
+    if (saved) RestoreDC(dc, saved);
     SelectObject(dc, oldFont);
   }
   SetTextAlign(dc, oldAlign);
 }
 
 void drawListHeadings(HDC dc, const ListRows& rows, const RECT& bar, const std::vector<int>& widths,
-                      int scrollX, const ListFonts& fonts, int sortColumn) {
+                      int scrollX, const ListFonts& fonts, int sortColumn, bool ascending) {
   fill(dc, bar, GetSysColor(COLOR_BTNFACE));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -149,10 +182,11 @@ void drawListHeadings(HDC dc, const ListRows& rows, const RECT& bar, const std::
     RECT textRect = {button.left + kListTextInset, button.top, button.right - kListTextInset,
                      button.bottom};
     if (c == sortColumn) {
-      // The sorted column shows a small mark at its right end.
+      // The sorted column shows a small mark at its right end: pointing up
+      // for ascending order, down for descending.
       textRect.right -= 12;
       const RECT mark = {button.right - 16, button.top, button.right - 4, button.bottom};
-      drawDisclosure(dc, mark, true, GetSysColor(COLOR_BTNTEXT));
+      drawSortMark(dc, mark, ascending, GetSysColor(COLOR_BTNTEXT));
     }
     const std::string text = rows.heading(c);
     DrawTextA(dc, text.data(), int(text.size()), &textRect,

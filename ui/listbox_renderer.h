@@ -31,8 +31,9 @@ struct RowLook {
 void drawListRow(HDC dc, const ListRows& rows, int index, const RECT& rowRect,
                  const std::vector<int>& widths, const ListFonts& fonts, const RowLook& look);
 
-// The heading bar across `bar`; `sortColumn` (or -1) shows a sort mark.
+// The heading bar across `bar`; `sortColumn` (or -1) shows a sort mark for
+// the given direction.
 void drawListHeadings(HDC dc, const ListRows& rows, const RECT& bar, const std::vector<int>& widths,
-                      int scrollX, const ListFonts& fonts, int sortColumn);
+                      int scrollX, const ListFonts& fonts, int sortColumn, bool ascending);
 
 }  // namespace quil

@@ -39,6 +39,10 @@ struct MethodDef {
   CodeAddress code;
   uint8_t isInterfaceMethod;
   uint32_t interfaceSlot;  // 1, 2, 3... in an interface's declaration order
+  // Called when compiled code assigns to the method, as in
+  // obj.Method(args) = value: the method's arguments, then the value.
+  // Null for methods that take no assignment.
+  CodeAddress assigning;
 };
 
 struct EventDecl {

@@ -150,9 +150,14 @@ ClassRecord* findBuiltInClass(const char* name) {
 }
 
 void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code) {
+  addBuiltInMethod(c, name, code, nullptr);
+}
+
+void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code, CodeAddress assigning) {
   MethodDef* m = newNode<MethodDef>();
   m->name = newString(name);
   m->code = code;
+  m->assigning = assigning;
   appendNode(&c->methods, m);
 }
 

@@ -23,6 +23,9 @@ void pushClassRecord(ClassRecord* c);
 // Adds a method implemented by the run-time to a built-in class (appended:
 // built-in classes keep their lists in table order).
 void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code);
+// The same for a method that can also be assigned to (obj.Method(args) =
+// value): `assigning` receives the object, the arguments, then the value.
+void addBuiltInMethod(ClassRecord* c, const char* name, CodeAddress code, CodeAddress assigning);
 
 // Adds a property row to a built-in class (appended, in registration order).
 // `typeName` is "Integer", "Boolean", "String", "Color" or a class name for

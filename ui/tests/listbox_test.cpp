@@ -15,7 +15,9 @@
 
 #include "description_builder.h"
 #include "gdi_object_count.h"
+#include "graphics/graphics_classes.h"
 #include "raised_exceptions.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/class_table.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
@@ -23,6 +25,7 @@
 #include "ui/language_objects.h"
 #include "ui/listbox_object.h"
 #include "ui/listbox_pane.h"
+#include "ui/top_level_pane.h"
 #include "ui/window_layer.h"
 #include "window_count.h"
 
@@ -59,6 +62,11 @@ extern "C" int __cdecl listSort(Object*, int32_t column) {
 extern "C" void __cdecl listCell(Object*, int32_t row, int32_t column) {
   note("CellAction " + std::to_string(row) + " " + std::to_string(column));
 }
+int gDragResult = 0;
+extern "C" int __cdecl listDragRow(Object*, Object* drag, int32_t row) {
+  note(std::string("DragRow ") + (drag ? cText(drag->cls->name) : "nil") + " " + std::to_string(row));
+  return gDragResult;
+}
 
 uint32_t w(const void* p) { return uint32_t(uintptr_t(p)); }
 uint32_t s(const char* t) { return w(newString(t)); }
@@ -78,7 +86,7 @@ std::vector<std::vector<uint32_t>> descriptions() {
        0,
        0,
        0,
-       7,
+       8,
        s("Change"),
        w((void*)&listChange),
        0,
@@ -99,6 +107,9 @@ std::vector<std::vector<uint32_t>> descriptions() {
        0,
        s("CellAction"),
        w((void*)&listCell),
+       0,
+       s("DragRow"),
+       w((void*)&listDragRow),
        0,
        0,
        0},
@@ -138,6 +149,7 @@ class Listbox : public ::testing::Test {
  public:  // the edit cases' lambdas drive the fixture
   static void SetUpTestSuite() {
     testing::startRecordingRaises();
+    startGraphics();  // pictures in rows, as start-up installs them
     startWindowLayer();
     static std::vector<std::vector<uint32_t>> descs = descriptions();
     static std::vector<uint32_t> table;
@@ -148,6 +160,7 @@ class Listbox : public ::testing::Test {
   void SetUp() override {
     gEvents.clear();
     gSortResult = 0;
+    gDragResult = 0;
     gOnExpand = nullptr;
     liveBefore_ = RuntimeDebugObjectCount(nullptr);
     windowsBefore_ = processWindows();
@@ -441,7 +454,11 @@ TEST_F(Listbox, AnEditEndsAndCommitsInEveryWay) {
        "r1",
        {"CellAction 0 0"}},
   };
+  // After the first case has filled the system's caches, every edit gives
+  // back all it made (the field, its font use, the caret).
+  int gdiAfterFirst = -1;
   for (const auto& c : cases) {
+    if (gdiAfterFirst < 0 && &c != &cases[0]) gdiAfterFirst = testing::gdiObjectCount();
     open({{"Height", "60"}, {"ColumnCount", "2"}, {"ColumnWidths", "100,100"}});
     addRows({"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"});
     listColumnTypeSetter(list_, 0, 3);
@@ -461,7 +478,9 @@ TEST_F(Listbox, AnEditEndsAndCommitsInEveryWay) {
     RuntimeCloseWindow(window_);
     RuntimeUnlockObject(window_);
     window_ = nullptr;
+    pump();
   }
+  EXPECT_EQ(testing::gdiObjectCount(), gdiAfterFirst);
   // Closing the window keeps the text in the rows, which outlive the pane.
   open({});
   addRows({"r0"});
@@ -476,6 +495,215 @@ TEST_F(Listbox, AnEditEndsAndCommitsInEveryWay) {
   pump();
   EXPECT_EQ(cell(0, 0), "kept");
   RuntimeUnlockObject(list);
+}
+
+
+TEST_F(Listbox, EscapeGivesUpAnEditAndKeepsTheText) {
+  open({{"ColumnCount", "2"}, {"ColumnWidths", "100,100"}});
+  addRows({"r0", "r1"});
+  listColumnTypeSetter(list_, 0, 3);
+  click(50, 0);
+  ASSERT_TRUE(pane_->editing());
+  HWND field = GetFocus();
+  SetWindowTextA(field, "typed");
+  takeEvents();
+  PostMessageA(field, WM_KEYDOWN, VK_ESCAPE, 0);
+  pump();
+  EXPECT_FALSE(pane_->editing());
+  EXPECT_FALSE(IsWindow(field));
+  EXPECT_EQ(cell(0, 0), "r0");
+  EXPECT_TRUE(takeEvents().empty());  // nothing changed: no CellAction
+  EXPECT_EQ(GetFocus(), pane_->hwnd);
+}
+
+// Each heading click raises SortColumn; the list sorts by that column,
+// ascending, or descending when the same heading is clicked again.
+TEST_F(Listbox, ASecondClickOnTheSameHeadingSortsDescending) {
+  open({{"ColumnCount", "2"}, {"ColumnWidths", "100,100"}, {"HasHeading", "True"}});
+  addRows({"b", "c", "a"});
+  for (int r = 0; r < 3; ++r) {
+    String* t = newString(std::to_string(r).c_str());  // b 0, c 1, a 2
+    listSetCell(list_, r, 1, t);
+    unlockString(t);
+  }
+  const struct {
+    int x;  // on column 0's or column 1's heading
+    std::vector<std::string> order;
+  } clicks[] = {
+      {50, {"a", "b", "c"}},   // column 0 ascending
+      {50, {"c", "b", "a"}},   // the same heading again: descending
+      {50, {"a", "b", "c"}},   // and back
+      {150, {"b", "c", "a"}},  // another column starts ascending
+      {50, {"a", "b", "c"}},
+  };
+  for (const auto& c : clicks) {
+    PostMessageA(pane_->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, 5));
+    PostMessageA(pane_->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(c.x, 5));
+    pump();
+    EXPECT_EQ((std::vector<std::string>{cell(0, 0), cell(1, 0), cell(2, 0)}), c.order) << c.x;
+  }
+  // HeadingIndex set by code: the next click on that heading sorts ascending.
+  listHeadingIndexSetter(list_, 0, 0);
+  PostMessageA(pane_->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 5));
+  pump();
+  EXPECT_EQ(cell(0, 0), "a");
+  EXPECT_EQ(takeEvents(), (Events{"SortColumn 0", "SortColumn 0", "SortColumn 0", "SortColumn 1",
+                                  "SortColumn 0", "SortColumn 0"}));
+}
+
+// Every row, cell and column member is reachable by name on the class, the
+// assignable ones with their assigning routine, as compiled code finds them.
+TEST_F(Listbox, EveryRowCellAndColumnAccessorIsAMember) {
+  const struct {
+    const char* name;
+    const void* code;
+    const void* assigning;
+  } members[] = {
+      {"DeleteAllRows", (void*)&RuntimeListEmpty, nullptr},
+      {"AddRow", (void*)&RuntimeListAddRow, nullptr},
+      {"AddFolder", (void*)&RuntimeListAddParent, nullptr},
+      {"InsertRow", (void*)&RuntimeListInsertRow, nullptr},
+      {"RemoveRow", (void*)&RuntimeRemoveRow, nullptr},
+      {"List", (void*)&RuntimeGetRow, (void*)&RuntimeSetRow},
+      {"Cell", (void*)&listGetCell, (void*)&listSetCell},
+      {"CellBold", (void*)&listGetCellBold, (void*)&listSetCellBold},
+      {"CellItalic", (void*)&listGetCellItalic, (void*)&listSetCellItalic},
+      {"CellUnderline", (void*)&listGetCellUnderline, (void*)&listSetCellUnderline},
+      {"RowPicture", (void*)&listGetRowPicture, (void*)&listSetRowPicture},
+      {"CellCheck", (void*)&listCellCheckGetter, (void*)&listCellCheckSetter},
+      {"CellType", (void*)&listCellTypeGetter, (void*)&listCellTypeSetter},
+      {"ColumnType", (void*)&listColumnTypeGetter, (void*)&listColumnTypeSetter},
+      {"CellAlignment", (void*)&listCellAlignmentGetter, (void*)&listCellAlignmentSetter},
+      {"ColumnAlignment", (void*)&listColumnAlignmentGetter, (void*)&listColumnAlignmentSetter},
+      {"CellAlignmentOffset", (void*)&listCellAlignmentOffsetGetter,
+       (void*)&listCellAlignmentOffsetSetter},
+      {"ColumnAlignmentOffset", (void*)&listColumnAlignmentOffsetGetter,
+       (void*)&listColumnAlignmentOffsetSetter},
+      {"Selected", (void*)&listGetSelected, (void*)&listSetSelected},
+      {"Expanded", (void*)&listGetExpanded, (void*)&listSetExpanded},
+      {"Heading", (void*)&listGetHeading, (void*)&listSetHeading},
+  };
+  const ClassRecord* c = findBuiltInClass("Listbox");
+  ASSERT_NE(c, nullptr);
+  for (const auto& m : members) {
+    const MethodDef* found = nullptr;
+    for (const MethodDef* d = c->methods; d && !found; d = d->next)
+      if (_stricmp(cText(d->name), m.name) == 0) found = d;
+    ASSERT_NE(found, nullptr) << m.name;
+    EXPECT_EQ(static_cast<const void*>(found->code), m.code) << m.name;
+    EXPECT_EQ(static_cast<const void*>(found->assigning), m.assigning) << m.name;
+  }
+  const struct {
+    const char* name;
+    const void* getter;
+    const void* setter;
+  } properties[] = {
+      {"ListCount", (void*)&listCountGetter, nullptr},
+      {"ListIndex", (void*)&listSelectionGetter, (void*)&listSelectionSetter},
+      {"Text", (void*)&listTextGetter, (void*)&listTextSetter},
+      {"ColumnCount", (void*)&listColumnCountGetter, (void*)&listColumnCountSetter},
+      {"ColumnWidths", (void*)&listColumnWidthsGetter, (void*)&listColumnWidthsSetter},
+      {"LastIndex", (void*)&listLastIndexGetter, nullptr},
+      {"SelCount", (void*)&listSelCountGetter, nullptr},
+      {"HeadingIndex", (void*)&listHeadingIndexGetter, (void*)&listHeadingIndexSetter},
+      {"ScrollPosition", (void*)&listScrollPositionGetter, (void*)&listScrollPositionSetter},
+      {"ScrollPositionX", (void*)&listScrollPositionXGetter, (void*)&listScrollPositionXSetter},
+      {"TextFont", (void*)&listTextFontGetter, (void*)&listTextFontSetter},
+  };
+  for (const auto& p : properties) {
+    const PropertyDef* d = findProperty(c, p.name, strlen(p.name));
+    ASSERT_NE(d, nullptr) << p.name;
+    EXPECT_EQ(static_cast<const void*>(d->getter), p.getter) << p.name;
+    EXPECT_EQ(static_cast<const void*>(d->setter), p.setter) << p.name;
+  }
+}
+
+// A 12 x 12 red picture.
+Object* redPicture() {
+  Object* picture = newPicture(12, 12, 32);
+  Object* g = pictureGraphicsGetter(picture);
+  graphicsForeColorSetter(g, 0, 0xFF0000);
+  RuntimeGraphicsFillRect(g, 0, 0, 12, 12);
+  unlockObject(g);
+  return picture;
+}
+
+// A row picture is drawn before column 0's text, moves the text and the
+// check box along, and is given back when its row goes.
+TEST_F(Listbox, RowPictureIsDrawnInItsRowAndReleasedWithIt) {
+  open({{"ColumnCount", "2"}, {"ColumnWidths", "100,100"}});
+  addRows({"a", "b"});
+  Object* picture = redPicture();
+  listSetRowPicture(list_, 0, picture);
+  Object* back = listGetRowPicture(list_, 0);
+  EXPECT_EQ(back, picture);
+  unlockObject(back);
+  EXPECT_EQ(listGetRowPicture(list_, 1), nullptr);
+  unlockObject(picture);  // the row holds its own reference now
+  UpdateWindow(pane_->hwnd);
+  HDC dc = GetDC(pane_->hwnd);
+  const int middle = pane_->rowHeight() / 2;
+  // The picture's box starts at column 0's content start (4) and centres
+  // the 12 pixels in its 16.
+  EXPECT_EQ(GetPixel(dc, 4 + 2 + 2 + 6, middle), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 4 + 2 + 2 + 6, pane_->rowHeight() + middle), GetSysColor(COLOR_WINDOW));
+  ReleaseDC(pane_->hwnd, dc);
+  // A check box in column 0 moves past the picture: its click lands 20
+  // pixels further in.
+  listColumnTypeSetter(list_, 0, 2);
+  click(4 + 20 + 6, 0);
+  EXPECT_EQ(listCellCheckGetter(list_, 0, 0), 1);
+  listSetRowPicture(list_, 1, list_);  // not a Picture: refused, nothing held
+  EXPECT_EQ(testing::takeRaised(), std::vector<std::string>{"IllegalCastException"});
+  EXPECT_EQ(listGetRowPicture(list_, 1), nullptr);
+  listSetRowPicture(list_, 1, nullptr);  // nil: no picture, nothing held
+  RuntimeRemoveRow(list_, 0);            // gives the picture back (counted in TearDown)
+  EXPECT_EQ(listGetRowPicture(list_, 0), nullptr);
+  listGetRowPicture(list_, 5);
+  EXPECT_EQ(testing::takeRaised(), std::vector<std::string>{"OutOfBoundsException"});
+}
+
+// Dragging a selected row of a list with EnableDrag past the drag distance
+// raises DragRow with a DragItem; accepted, the press selects no further,
+// refused, it goes on selecting as a plain drag does.
+TEST_F(Listbox, DraggingASelectedRowRaisesDragRow) {
+  const struct {
+    const char* name;
+    const char* enableDrag;
+    int accept;
+    Events events;
+    std::vector<int> selected;
+  } cases[] = {
+      {"accepted", "True", 1, {"Change", "DragRow DragItem 1"}, {1}},
+      {"refused", "True", 0, {"Change", "DragRow DragItem 1", "Change"}, {1, 2, 3}},
+      {"without EnableDrag", "False", 1, {"Change", "Change"}, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    open({{"SelectionType", "1"}, {"EnableDrag", c.enableDrag}});
+    addRows({"a", "b", "c", "d", "e"});
+    gDragResult = c.accept;
+    // The press, the moves and the release in window coordinates, as the
+    // window layer hands them over while the button is held (a posted
+    // press alone ends at once: the button is not down).
+    POINT origin = {0, 0};
+    MapWindowPoints(pane_->hwnd, pane_->parent->hwnd, &origin, 1);
+    const int rh = pane_->rowHeight(), x = origin.x + 50, y = origin.y + rh + rh / 2;
+    pane_->mouseDown(x, y, 0);
+    pane_->mouseDrag(x, y + 1);  // within the drag distance
+    pane_->mouseDrag(x, y + 2 * rh);
+    pane_->mouseDrag(x, y + 2 * rh + 2);
+    finishTracking(x, y + 2 * rh + 2);
+    pump();
+    EXPECT_EQ(takeEvents(), c.events) << c.name;
+    std::vector<int> selected;
+    for (int r = 0; r < 5; ++r)
+      if (listGetSelected(list_, r)) selected.push_back(r);
+    EXPECT_EQ(selected, c.selected) << c.name;
+    RuntimeCloseWindow(window_);
+    RuntimeUnlockObject(window_);
+    window_ = nullptr;
+    pump();
+  }
 }
 
 }  // namespace

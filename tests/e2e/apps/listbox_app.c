@@ -6,18 +6,9 @@
  * ListCount. "q" typed into either list closes the window; after the run
  * loop the application traces the objects, GDI objects and windows left
  * over. */
-#include "app_support.h"
+#include "listbox_app_support.h"
 
-void* __stdcall app_GetStockObject(int which) QUIL_LIBRARY_ROUTINE("gdi32.dll", "GetStockObject");
-void* __stdcall app_GetDC(void* hwnd) QUIL_LIBRARY_ROUTINE("user32.dll", "GetDC");
-int __stdcall app_ReleaseDC(void* hwnd, void* dc) QUIL_LIBRARY_ROUTINE("user32.dll", "ReleaseDC");
-void* __stdcall app_SelectObject(void* dc, void* object)
-    QUIL_LIBRARY_ROUTINE("gdi32.dll", "SelectObject");
-int __stdcall app_GetTextMetricsA(void* dc, int* metrics)
-    QUIL_LIBRARY_ROUTINE("gdi32.dll", "GetTextMetricsA");
 unsigned __stdcall app_GetSysColor(int which) QUIL_LIBRARY_ROUTINE("user32.dll", "GetSysColor");
-int __stdcall app_ClientToScreen(void* hwnd, Point* p)
-    QUIL_LIBRARY_ROUTINE("user32.dll", "ClientToScreen");
 
 extern const void* const QuilAppDescription[];
 extern const unsigned char ListDescription[];
@@ -27,25 +18,6 @@ static Object* listWindow;
  * the test window draws (headings, check boxes, folders), so that what the
  * system caches on first use is not counted as a leak; it traces nothing. */
 static int warmingUp = 1;
-
-/* A control by name; the window's dictionary keeps the reference. */
-static Object* control(Object* window, const char* name) {
-  String* key = text(name);
-  Object* c = RuntimeControlFetch(window, key);
-  QUILUnlockString(key);
-  return c;
-}
-
-static void addRow(Object* list, const char* first, const char* second) {
-  String* s = text(first);
-  int row;
-  RuntimeListAddRow(list, s);
-  QUILUnlockString(s);
-  row = listLastIndexGetter(list, 0);
-  s = text(second);
-  listSetCell(list, row, 1, s);
-  QUILUnlockString(s);
-}
 
 static void setHeading(Object* list, int column, const char* heading) {
   String* s = text(heading);
@@ -59,24 +31,14 @@ static void traceColour(const char* what, int index) {
 }
 
 void listWindowOpen(Object* w) {
-  Point origin = {0, 0};
-  int metrics[16];
-  void* dc = app_GetDC(0);
-  void* old = app_SelectObject(dc, app_GetStockObject(17 /* DEFAULT_GUI_FONT */));
   Object* fruit = control(w, "Fruit");
   Object* tree = control(w, "Tree");
   String* s;
-  int rowHeight;
-  app_GetTextMetricsA(dc, metrics);
-  app_SelectObject(dc, old);
-  app_ReleaseDC(0, dc);
+  int rowHeight = listRowHeight();
   if (!fruit || !tree) {
     trace("controls missing");
     return;
   }
-  /* A row is a line of the font with 2 pixels above and below, at least
-   * as high as a check box and its margin. */
-  rowHeight = metrics[0] + 4 < 18 ? 18 : metrics[0] + 4;
   setHeading(fruit, 0, "Name");
   setHeading(fruit, 1, "Size");
   setHeading(fruit, 2, "Ripe");
@@ -98,8 +60,7 @@ void listWindowOpen(Object* w) {
   traceColour("highlight", 13 /* COLOR_HIGHLIGHT */);
   traceColour("window", 5 /* COLOR_WINDOW */);
   trace("rows %d heading %d", rowHeight, rowHeight + 2);
-  app_ClientToScreen((void*)getterWinHWND(w), &origin);
-  trace("origin %d %d", (int)origin.x, (int)origin.y);
+  traceOrigin(w);
 }
 
 void fruitChange(Object* list) {
