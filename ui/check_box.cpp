@@ -61,7 +61,6 @@ void __cdecl createCheckBoxPane(Object* o) {
     delete pane;
     return;
   }
-  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
   const std::string caption(textOf(checkBox(o)->caption));
   SetWindowTextA(pane->hwnd, caption.c_str());
   SendMessageA(pane->hwnd, BM_SETCHECK, checkBox(o)->value ? BST_CHECKED : BST_UNCHECKED, 0);

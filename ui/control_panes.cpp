@@ -1,6 +1,7 @@
 #include "control_panes.h"
 
 #include "language_objects.h"
+#include "native_control.h"
 #include "pane_graphics.h"
 #include "runtime/core/class_registry.h"
 #include "top_level_pane.h"
@@ -46,6 +47,7 @@ bool placeControlPane(SubPane* pane, Object* control, const char* className, DWO
   if (!c->view) return false;
   if (!pane->create(c->view, c->tabPanelIndex, c->bounds, "", className, style, exStyle))
     return false;
+  if (pane->hwnd && _stricmp(className, "KQ_Pane") != 0) adoptNativeControl(pane);
   c->pane = pane;
   return true;
 }

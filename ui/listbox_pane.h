@@ -59,7 +59,8 @@ class ListboxPane : public ControlPane {
   void updateScrollBars();
   void paint(HDC dc);
   void scrollMessage(int bar, int code);
-  void keyDown(WPARAM key);
+  void keyPressed(WPARAM key);
+  bool keyDown(char key) override;
   void clickRow(int row, int x, int y, uint32_t modifiers);
   bool clickCell(int row, int x, int y);
   POINT toClient(int32_t x, int32_t y) const;

@@ -123,8 +123,6 @@ void addTextStyleProperties(ClassRecord* c, uint32_t offset) {
 bool placeTextControl(TextControlPane* pane, Object* o, const char* className, DWORD style,
                       const TextLayout& layout) {
   if (asControl(o)->pane || !placeControlPane(pane, o, className, style)) return false;
-  if (pane->hwnd && _stricmp(className, "KQ_Pane") != 0)
-    SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
   pane->styleChanged(*fieldAt<TextStyleFields>(o, layout.style));
   pane->textChanged(textOf(*fieldAt<StringRecord*>(o, layout.caption)));
   return true;
