@@ -42,10 +42,10 @@ void CanvasPane::draw(HDC dc) {
 }
 
 bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style,
-                      DWORD exStyle) {
+                      DWORD exStyle, const char* title) {
   ControlObject* c = asControl(control);
   if (!c->view) return false;
-  if (!pane->create(c->view, c->tabPanelIndex, c->bounds, "", className, style, exStyle))
+  if (!pane->create(c->view, c->tabPanelIndex, c->bounds, title, className, style, exStyle))
     return false;
   if (pane->hwnd && _stricmp(className, "KQ_Pane") != 0) adoptNativeControl(pane);
   c->pane = pane;

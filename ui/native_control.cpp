@@ -29,7 +29,10 @@ LRESULT CALLBACK nativeControlProcedure(HWND hwnd, UINT message, WPARAM wParam, 
   if (routeControlNotification(hwnd, message, wParam, lParam, &routed)) return routed;
   auto* pane = static_cast<SubPane*>(GetPropA(hwnd, kInstance));
   if (!pane || !pane->nativeProcedure) {
-    // Only while a pane lets go of its control: the class's own procedure.
+    // A closing pane lets go of its control, which keeps this procedure for
+    // the few messages of its destruction (putting the control's own
+    // procedure back would cost a round trip to the window server for each
+    // control of a closing window): the class's procedure answers them.
     return CallWindowProcA(reinterpret_cast<WNDPROC>(GetClassLongPtrA(hwnd, GCLP_WNDPROC)), hwnd,
                            message, wParam, lParam);
   }
@@ -62,12 +65,6 @@ void adoptNativeControl(SubPane* pane) {
   SetPropA(pane->hwnd, kInstance, pane);
   pane->nativeProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
       pane->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&nativeControlProcedure)));
-}
-
-void releaseNativeControl(SubPane* pane) {
-  if (!pane->hwnd || !pane->nativeProcedure) return;
-  SetWindowLongPtrA(pane->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pane->nativeProcedure));
-  pane->nativeProcedure = nullptr;
 }
 
 bool replayPress(SubPane* pane, int32_t x, int32_t y, uint32_t modifiers) {

@@ -17,9 +17,6 @@ class SubPane;
 // Names the pane on its native control and subclasses the control.
 void adoptNativeControl(SubPane* pane);
 
-// Gives the control its own procedure back (the pane is closing).
-void releaseNativeControl(SubPane* pane);
-
 // The press path reached the control at (x, y), window coordinates: the
 // last recorded press is handed to the control's own procedure at that
 // point in its client coordinates, with MK_CONTROL and MK_SHIFT from the

@@ -227,7 +227,6 @@ void SubPane::closeTree(bool nativeGoes) {
   }
   if (hwnd) {
     if (ownsWindowWord_) SetWindowLongPtrA(hwnd, 0, 0);
-    releaseNativeControl(this);
     RemovePropA(hwnd, "KQInstance");
     HWND h = hwnd;
     hwnd = nullptr;
