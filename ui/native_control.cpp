@@ -1,5 +1,7 @@
 #include "native_control.h"
 
+#include <unordered_map>
+
 #include "mouse_input.h"
 #include "pane.h"
 #include "top_level_pane.h"
@@ -10,6 +12,16 @@ namespace quil {
 namespace {
 
 constexpr char kInstance[] = "KQInstance";
+
+// The subclassed controls, found without asking the window server (each
+// GetProp is a round trip under Wine, and the procedure runs for every
+// message of every control). An entry outlives its pane until the
+// control's last message: the control keeps this procedure to the end.
+struct Adopted {
+  SubPane* pane;  // null once the pane has let go
+  WNDPROC base;   // the control's own procedure
+};
+std::unordered_map<HWND, Adopted> gAdopted;
 
 WPARAM buttonFlagOf(UINT message) {
   switch (message) {
@@ -27,17 +39,19 @@ LRESULT CALLBACK nativeControlProcedure(HWND hwnd, UINT message, WPARAM wParam, 
   // Controls inside a control (on a tab page) notify it, not the window.
   LRESULT routed = 0;
   if (routeControlNotification(hwnd, message, wParam, lParam, &routed)) return routed;
-  auto* pane = static_cast<SubPane*>(GetPropA(hwnd, kInstance));
-  if (!pane || !pane->nativeProcedure) {
-    // A closing pane lets go of its control, which keeps this procedure for
-    // the few messages of its destruction (putting the control's own
-    // procedure back would cost a round trip to the window server for each
-    // control of a closing window): the class's procedure answers them.
+  const auto found = gAdopted.find(hwnd);
+  if (found == gAdopted.end()) {
     return CallWindowProcA(reinterpret_cast<WNDPROC>(GetClassLongPtrA(hwnd, GCLP_WNDPROC)), hwnd,
                            message, wParam, lParam);
   }
-  const WNDPROC base = pane->nativeProcedure;
-  if (pane->closing) return CallWindowProcA(base, hwnd, message, wParam, lParam);
+  const WNDPROC base = found->second.base;
+  SubPane* pane = found->second.pane;
+  if (message == WM_NCDESTROY) gAdopted.erase(found);
+  // A closing pane lets go of its control, which keeps this procedure for
+  // the few messages of its destruction (putting the control's own
+  // procedure back would cost a round trip to the window server for each
+  // control of a closing window).
+  if (!pane || pane->closing) return CallWindowProcA(base, hwnd, message, wParam, lParam);
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -65,6 +79,19 @@ void adoptNativeControl(SubPane* pane) {
   SetPropA(pane->hwnd, kInstance, pane);
   pane->nativeProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
       pane->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&nativeControlProcedure)));
+  gAdopted[pane->hwnd] = {pane, pane->nativeProcedure};
+}
+
+void letGoOfNativeControl(SubPane* pane) {
+  if (!pane->hwnd || !pane->nativeProcedure) return;
+  RemovePropA(pane->hwnd, kInstance);
+  if (const auto found = gAdopted.find(pane->hwnd); found != gAdopted.end())
+    found->second.pane = nullptr;
+}
+
+SubPane* nativeControlPane(HWND hwnd) {
+  const auto found = gAdopted.find(hwnd);
+  return found == gAdopted.end() ? nullptr : found->second.pane;
 }
 
 bool replayPress(SubPane* pane, int32_t x, int32_t y, uint32_t modifiers) {

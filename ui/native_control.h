@@ -16,6 +16,10 @@ class SubPane;
 
 // Names the pane on its native control and subclasses the control.
 void adoptNativeControl(SubPane* pane);
+// The pane is closing: its control no longer names it.
+void letGoOfNativeControl(SubPane* pane);
+// The pane of a subclassed control, or null.
+SubPane* nativeControlPane(HWND hwnd);
 
 // The press path reached the control at (x, y), window coordinates: the
 // last recorded press is handed to the control's own procedure at that

@@ -36,6 +36,7 @@ SubPane* paneOfWindow(HWND hwnd) {
 
 SubPane* applicationPaneOf(HWND hwnd) {
   if (!hwnd) return nullptr;
+  if (SubPane* p = nativeControlPane(hwnd)) return p;
   DWORD process = 0;
   GetWindowThreadProcessId(hwnd, &process);
   if (process != GetCurrentProcessId()) return nullptr;
@@ -227,7 +228,7 @@ void SubPane::closeTree(bool nativeGoes) {
   }
   if (hwnd) {
     if (ownsWindowWord_) SetWindowLongPtrA(hwnd, 0, 0);
-    RemovePropA(hwnd, "KQInstance");
+    letGoOfNativeControl(this);
     HWND h = hwnd;
     hwnd = nullptr;
     if (!nativeGoes) DestroyWindow(h);

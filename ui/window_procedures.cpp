@@ -7,6 +7,7 @@
 #include "keyboard_path.h"
 #include "menu_dispatch.h"
 #include "mouse_input.h"
+#include "native_control.h"
 #include "runtime/core/process_state.h"
 #include "top_level_pane.h"
 
@@ -17,7 +18,9 @@ namespace {
 TopLevelPane* topLevelOf(HWND hwnd) { return dynamic_cast<TopLevelPane*>(paneOfWindow(hwnd)); }
 
 SubPane* paneOfControl(HWND control) {
-  return control ? static_cast<SubPane*>(GetPropA(control, "KQInstance")) : nullptr;
+  if (!control) return nullptr;
+  if (SubPane* p = nativeControlPane(control)) return p;  // without a server round trip
+  return static_cast<SubPane*>(GetPropA(control, "KQInstance"));
 }
 
 // A key message, rarer than a click (whose flags carry control and shift),
