@@ -15,12 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/driver.sh"
 at_exit 'xdotool mouseup 1 2>/dev/null'
 
-# True when the screenshot's rectangle (client coordinates) holds the colour.
-region_has() {  # shot, x, y, width, height, colour as #RRGGBB
-  convert "$1" -crop "$4x$5+$((ox + $2))+$((oy + $3))" +repage -unique-colors txt:- |
-    grep -qi "$6"
-}
-
 # Drags with the left button from one client point to another.
 drag() {  # x1 y1 x2 y2
   xdotool mousemove $((ox + $1)) $((oy + $2)) mousedown 1

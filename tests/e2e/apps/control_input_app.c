@@ -7,8 +7,7 @@
  * Keys menu, the modal window only Ping. The application plays two rounds
  * on two windows of the same description: the first fills what the system
  * keeps for a process once its windows, menus and controls have been
- * shown and used; the counts of objects, GDI objects and windows are taken
- * between the rounds and compared after the second. */
+ * shown and used (see Rounds in app_support.h). */
 #include "app_support.h"
 
 int __stdcall app_ClientToScreen(void* hwnd, Point* p)
@@ -21,8 +20,7 @@ extern const unsigned char KeeperDescription[];
 
 static Object* inputWindow;
 static Object* keeper;
-static int rounds; /* windows closed so far */
-static Counts start, before;
+static Rounds rounds = {InputDescription, &inputWindow, &keeper, 0, 0, {0, 0, 0}, {0, 0, 0}};
 
 static void enableItem(const char* name) {
   String* key = text(name);
@@ -33,9 +31,7 @@ static void enableItem(const char* name) {
 }
 
 static int swallowing(void) {
-  String* key = text("Swallow");
-  Object* box = RuntimeControlFetch(inputWindow, key);
-  QUILUnlockString(key);
+  Object* box = controlNamed(inputWindow, "Swallow");
   return box ? checkBoxValueGetter(box, 0) : 0;
 }
 
@@ -106,7 +102,7 @@ void buttonAction(Object* button) {
   window = controlWindowGetter(button);
   RuntimeCloseWindow(window);
   RuntimeUnlockObject(window);
-  if (app_lstrcmp(name, "Close") == 0) ++rounds;
+  if (app_lstrcmp(name, "Close") == 0) ++rounds.closed;
 }
 
 void boxAction(Object* box) { trace("action %s %d", nameOf(box), checkBoxValueGetter(box, 0)); }
@@ -122,34 +118,14 @@ void lidMouseUp(Object* lid, int x, int y) {
   trace("lid up %d %d", x, y);
 }
 
-/* The keeper's timer, firing from the loop, moves from round to round once
- * a window has been gone for a few ticks: the system gives some of its
- * objects back a little after a close. */
 void betweenRounds(Object* timer) {
-  static int quietTicks;
   (void)timer;
-  if (inputWindow || rounds == 0) {
-    quietTicks = 0;
-    return;
-  }
-  if (++quietTicks < 4) return;
-  quietTicks = 0;
-  if (rounds == 1) {
-    takeCounts(&before);
-    trace("first round left over: objects %d windows %d", before.objects - start.objects,
-          before.windows - start.windows);
-    trace("second round");
-    RuntimeUnlockObject(RuntimeCreateWindow(InputDescription, &inputWindow));
-    return;
-  }
-  traceLeftOver(&before);
-  RuntimeCloseWindow(keeper);
+  stepRounds(&rounds);
 }
 
 void QuilMain(void) {
   RuntimeInit(QuilAppDescription);
   RuntimeUnlockObject(RuntimeCreateWindow(KeeperDescription, &keeper));
-  takeCounts(&start);
-  RuntimeUnlockObject(RuntimeCreateWindow(InputDescription, &inputWindow));
+  startRounds(&rounds);
   RuntimeRun();
 }

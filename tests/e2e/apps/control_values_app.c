@@ -40,12 +40,7 @@ static int counts[3];     /* Actions of the 10, 16 and 50 ms timers */
 static unsigned lastTick; /* the 10 ms timer's last Action */
 static int burst, largestBurst;
 
-static Object* control(const char* name) {
-  String* key = text(name);
-  Object* c = RuntimeControlFetch(valuesWindow, key);
-  QUILUnlockString(key);
-  return c;
-}
+static Object* control(const char* name) { return controlNamed(valuesWindow, name); }
 
 static void setMode(const char* name, int mode) { timerModeSetter(control(name), 0, mode); }
 
@@ -133,9 +128,7 @@ void closerAction(Object* button) {
 /* The warm-up window's scroll bar clicked in its page area: the first
  * click of a process makes what the system then keeps for scroll bars. */
 static void clickScrollBar(Object* window) {
-  String* key = text("Scroller");
-  void* bar = (void*)controlMacControlHandleGetter(RuntimeControlFetch(window, key));
-  QUILUnlockString(key);
+  void* bar = (void*)controlMacControlHandleGetter(controlNamed(window, "Scroller"));
   app_PostMessageA(bar, 0x0201 /* WM_LBUTTONDOWN */, 1 /* MK_LBUTTON */, 10 << 16 | 270);
   app_PostMessageA(bar, 0x0202 /* WM_LBUTTONUP */, 0, 10 << 16 | 270);
 }
