@@ -57,14 +57,14 @@ std::string_view textOf(StringRecord* s) {
 
 void __cdecl createCheckBoxPane(Object* o) {
   CheckBoxPane* pane = new CheckBoxPane();
-  if (asControl(o)->pane || !placeControlPane(pane, o, "BUTTON", BS_CHECKBOX | BS_NOTIFY)) {
+  const std::string caption(textOf(checkBox(o)->caption));
+  if (asControl(o)->pane ||
+      !placeControlPane(pane, o, "BUTTON", BS_CHECKBOX | BS_NOTIFY, 0, caption.c_str())) {
     delete pane;
     return;
   }
-  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
-  const std::string caption(textOf(checkBox(o)->caption));
-  SetWindowTextA(pane->hwnd, caption.c_str());
-  SendMessageA(pane->hwnd, BM_SETCHECK, checkBox(o)->value ? BST_CHECKED : BST_UNCHECKED, 0);
+  // A new box starts unchecked.
+  if (checkBox(o)->value) SendMessageA(pane->hwnd, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 void __cdecl finalizeCheckBox(Object* o, ClassRecord*) {

@@ -1,6 +1,7 @@
 #include "control_panes.h"
 
 #include "language_objects.h"
+#include "native_control.h"
 #include "pane_graphics.h"
 #include "runtime/core/class_registry.h"
 #include "top_level_pane.h"
@@ -41,11 +42,12 @@ void CanvasPane::draw(HDC dc) {
 }
 
 bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style,
-                      DWORD exStyle) {
+                      DWORD exStyle, const char* title) {
   ControlObject* c = asControl(control);
   if (!c->view) return false;
-  if (!pane->create(c->view, c->tabPanelIndex, c->bounds, "", className, style, exStyle))
+  if (!pane->create(c->view, c->tabPanelIndex, c->bounds, title, className, style, exStyle))
     return false;
+  if (pane->hwnd && _stricmp(className, "KQ_Pane") != 0) adoptNativeControl(pane);
   c->pane = pane;
   return true;
 }

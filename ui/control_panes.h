@@ -28,8 +28,9 @@ void __cdecl createCustomPane(Object* control);
 void __cdecl createCanvasPane(Object* control);
 
 // Gives a control pane created by any CreatePane its place in the pane tree
-// and native window. False when the native window cannot be made.
+// and native window (showing `title`). False when the native window cannot
+// be made.
 bool placeControlPane(SubPane* pane, Object* control, const char* className, DWORD style,
-                      DWORD exStyle = 0);
+                      DWORD exStyle = 0, const char* title = "");
 
 }  // namespace quil

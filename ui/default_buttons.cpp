@@ -27,14 +27,6 @@ void showFrame(SubPane* root, const PushButtonPane* chosen) {
   }
 }
 
-// The application's pane of a native window or of its nearest native
-// ancestor that has one.
-SubPane* paneAround(HWND h) {
-  for (; h; h = GetParent(h))
-    if (SubPane* p = applicationPaneOf(h)) return p;
-  return nullptr;
-}
-
 bool anyModifierHeld() {
   return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0;
 }
@@ -58,7 +50,7 @@ void refreshDefaultFrame(TopLevelPane* window, SubPane* focused) {
 bool offerKeyToDefaultButtons(const MSG& msg) {
   if (msg.message != WM_KEYDOWN) return false;
   if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) return false;
-  SubPane* focus = paneAround(msg.hwnd);
+  SubPane* focus = applicationPaneAround(msg.hwnd);
   TopLevelPane* window = focus ? focus->topLevel() : nullptr;
   if (!window || window->closing || anyModifierHeld()) return false;
   PaneHold hold(window);

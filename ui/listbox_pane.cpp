@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "keyboard_path.h"
 #include "list_column_widths.h"
 #include "list_geometry.h"
 #include "listbox_object.h"
@@ -459,7 +460,12 @@ void ListboxPane::scrollMessage(int bar, int code) {
   }
 }
 
-void ListboxPane::keyDown(WPARAM vk) {
+bool ListboxPane::keyDown(char key) {
+  Object* o = control();
+  return o && !closing && listKeyDown(o, key);
+}
+
+void ListboxPane::keyPressed(WPARAM vk) {
   Object* o = control();
   ListboxState* s = state();
   const int code = listKeyCode(vk);
@@ -613,9 +619,10 @@ LRESULT CALLBACK ListboxPane::procedure(HWND hwnd, UINT message, WPARAM wParam, 
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
-      pane->keyDown(wParam);
+      pane->keyPressed(wParam);
       return 0;
     case WM_CHAR:
+      if (keyAlreadyOffered(char(wParam))) return 0;
       if (Object* o = pane->control()) listKeyDown(o, char(wParam));
       return 0;
     case WM_SETFOCUS:

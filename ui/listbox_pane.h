@@ -70,7 +70,8 @@ class ListboxPane : public ControlPane {
   void showScrollBar(int bar, bool show, int* shown);
   void paint(HDC dc);
   void scrollMessage(int bar, int code);
-  void keyDown(WPARAM key);
+  void keyPressed(WPARAM key);
+  bool keyDown(char key) override;
   void clickRow(int row, int x, int y, uint32_t modifiers);
   bool clickCell(int row, int x, int y);
   // Where (row, column)'s content starts from the cell's left edge.

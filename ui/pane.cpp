@@ -4,6 +4,7 @@
 
 #include "language_objects.h"
 #include "menu_dispatch.h"
+#include "native_control.h"
 #include "runtime/core/failed_assertion.h"
 #include "runtime/core/object_model.h"
 #include "runtime/core/process_state.h"
@@ -35,6 +36,7 @@ SubPane* paneOfWindow(HWND hwnd) {
 
 SubPane* applicationPaneOf(HWND hwnd) {
   if (!hwnd) return nullptr;
+  if (SubPane* p = nativeControlPane(hwnd)) return p;
   DWORD process = 0;
   GetWindowThreadProcessId(hwnd, &process);
   if (process != GetCurrentProcessId()) return nullptr;
@@ -43,6 +45,12 @@ SubPane* applicationPaneOf(HWND hwnd) {
       (_stricmp(cls, "KQWindow") == 0 || _stricmp(cls, "KQ_Pane") == 0))
     return paneOfWindow(hwnd);
   return static_cast<SubPane*>(GetPropA(hwnd, "KQInstance"));
+}
+
+SubPane* applicationPaneAround(HWND h) {
+  for (; h; h = GetParent(h))
+    if (SubPane* p = applicationPaneOf(h)) return p;
+  return nullptr;
 }
 
 HWND SubPane::nativeParent() const {
@@ -116,7 +124,7 @@ void SubPane::attachSink(EventSink* s) {
 
 bool SubPane::mouseDown(int32_t x, int32_t y, uint32_t modifiers) {
   SubPane* child = childAt(x, y);
-  if (!child) return false;
+  if (!child) return nativeProcedure && replayPress(this, x, y, modifiers);
   PaneHold hold(child);
   return child->mouseDown(x, y, modifiers);
 }
@@ -220,7 +228,7 @@ void SubPane::closeTree(bool nativeGoes) {
   }
   if (hwnd) {
     if (ownsWindowWord_) SetWindowLongPtrA(hwnd, 0, 0);
-    RemovePropA(hwnd, "KQInstance");
+    letGoOfNativeControl(this);
     HWND h = hwnd;
     hwnd = nullptr;
     if (!nativeGoes) DestroyWindow(h);

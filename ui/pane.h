@@ -56,11 +56,15 @@ class SubPane {
   EventSink* sink() const { return sink_; }
 
   // Mouse: x, y in window coordinates. A container offers the press to its
-  // children from last to first; true when someone handled it.
+  // children from last to first; true when someone handled it. A native
+  // control's pane with no child there hands the press to its control.
   virtual bool mouseDown(int32_t x, int32_t y, uint32_t modifiers);
   virtual void mouseDrag(int32_t /*x*/, int32_t /*y*/) {}
   virtual void mouseUp(int32_t /*x*/, int32_t /*y*/) {}
   virtual void draw(HDC /*dc*/) {}
+  // A key as the KeyDown event's one-character string takes it; true when
+  // a handler consumed it.
+  virtual bool keyDown(char /*key*/) { return false; }
   virtual void stateChange(int32_t code);
   virtual void setBounds(const Rect16& r, bool redraw);
   // Sent by the notification router: WM_COMMAND, WM_NOTIFY, scroll and owner
@@ -107,6 +111,8 @@ class SubPane {
   bool autoDeactivate = false;
   bool closing = true;  // under construction until create() completes
   HCURSOR cursor = nullptr;
+  // A native control's own procedure, while the run-time's subclasses it.
+  WNDPROC nativeProcedure = nullptr;
 
  protected:
   void removeFromParent();
@@ -146,5 +152,8 @@ SubPane* paneOfWindow(HWND hwnd);
 // window's, or a native control's (its "KQInstance" property); null for
 // windows of other classes or of other processes, whose words are no panes.
 SubPane* applicationPaneOf(HWND hwnd);
+// The application's pane of the native window or of its nearest native
+// ancestor that has one.
+SubPane* applicationPaneAround(HWND hwnd);
 
 }  // namespace quil

@@ -79,7 +79,6 @@ void __cdecl createPopupMenuPane(Object* o) {
     delete pane;
     return;
   }
-  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
   PopupMenuObject* p = popupMenu(o);
   applyFont(o);
   for (std::string_view row : splitRows(textOf(p->initialValue), RowSeparators::kCarriageReturn))

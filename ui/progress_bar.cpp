@@ -41,7 +41,8 @@ void __cdecl createProgressBarPane(Object* o) {
     delete pane;
     return;
   }
-  updateBar(progressBar(o));
+  // A new bar starts at 0 of 0..100; setting the position redraws it.
+  if (progressBar(o)->value != 0 || progressBar(o)->maximum != 100) updateBar(progressBar(o));
 }
 
 }  // namespace

@@ -126,7 +126,6 @@ void __cdecl createSliderPane(Object* o) {
     delete pane;
     return;
   }
-  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
   scrollBar(o)->slider = 1;
   updateBar(scrollBar(o));
 }
@@ -147,7 +146,6 @@ void __cdecl createScrollBarPane(Object* o) {
     delete pane;
     return;
   }
-  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
   updateBar(scrollBar(o));
 }
 

@@ -37,13 +37,6 @@ uint32_t keyboardModifiers() {
   return m;
 }
 
-// The application's pane of a native window, walking up native parents.
-SubPane* paneOf(HWND h) {
-  for (; h; h = GetParent(h))
-    if (SubPane* p = applicationPaneOf(h)) return p;
-  return nullptr;
-}
-
 SubPane* paneOfNative(HWND h) { return applicationPaneOf(h); }
 
 bool usable(SubPane* p) { return p && !p->closing && p->enabled && p->shown(); }
@@ -80,6 +73,14 @@ void pressControl(Object* control) {
   ReleaseCapture();
 }
 
+// A control of a window that a modal window blocks takes no shortcut: the
+// key goes on to the modal window, as a click on the control would be
+// refused.
+bool blocked(SubPane* p) {
+  TopLevelPane* top = p ? p->topLevel() : nullptr;
+  return top && top->hwnd && blockedByModal(top->hwnd);
+}
+
 bool act(const Entry& e) {
   switch (e.kind) {
     case kShortcutForMenuItem: {
@@ -90,19 +91,24 @@ bool act(const Entry& e) {
       return true;
     }
     case kShortcutForPushButton:
-      if (SubPane* p = paneOfNative(HWND(e.target)); usable(p)) {
+      if (SubPane* p = paneOfNative(HWND(e.target)); blocked(p)) {
+        return false;
+      } else if (usable(p)) {
         PaneHold hold(p);
         pressButton(p);
       }
       return true;
     case kShortcutForTabControl:
-      if (SubPane* p = paneOfNative(HWND(e.target)); usable(p)) {
+      if (SubPane* p = paneOfNative(HWND(e.target)); blocked(p)) {
+        return false;
+      } else if (usable(p)) {
         PaneHold hold(p);
         selectTab(p, e.tabIndex);
       }
       return true;
     case kShortcutForControl: {
       Object* control = reinterpret_cast<Object*>(e.target);
+      if (blocked(asControl(control)->pane)) return false;
       lockObject(control);
       if (asControl(control)->enabled && asControl(control)->visible) pressControl(control);
       unlockObject(control);
@@ -184,7 +190,7 @@ bool offerKeyToShortcuts(const MSG& msg) {
     return false;
   const uint32_t modifiers = keyboardModifiers();
   if (!findEntry(modifiers, vk)) return false;
-  SubPane* pane = paneOf(msg.hwnd);
+  SubPane* pane = applicationPaneAround(msg.hwnd);
   if (!pane || !pane->topLevel()) return false;
   return runShortcut(modifiers, vk);
 }

@@ -59,7 +59,9 @@ namespace {
 
 class StaticTextPane : public TextControlPane {
  public:
-  void textChanged(std::string_view) override { invalidate(); }
+  void textChanged(std::string_view) override {
+    if (!placing) invalidate();
+  }
   void stateChange(int32_t code) override {
     TextControlPane::stateChange(code);
     if (autoDeactivate && (code == kStateWindowActivated || code == kStateWindowDeactivated)) {

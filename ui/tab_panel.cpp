@@ -1,8 +1,9 @@
 // The TabPanel control: a native "SysTabControl32" with one tab for each
 // piece of TabDefinition. Controls inside the panel get the tab control as
 // their native parent (see SubPane::create), so their notifications arrive
-// at the tab control, whose own procedure drops them: the tab control is
-// subclassed to hand them to the notification router first.
+// at the tab control, whose own procedure drops them: the subclass every
+// native control gets (native_control.h) hands them to the notification
+// router first.
 #include "tab_panel.h"
 
 #include <windows.h>
@@ -21,7 +22,6 @@
 #include "runtime/core/string_record.h"
 #include "standard_controls.h"
 #include "window_events.h"
-#include "window_procedures.h"
 
 namespace quil {
 
@@ -40,17 +40,6 @@ struct TabPanelObject {
 static_assert(sizeof(TabPanelObject) == 124, "TabPanel instances are 124 bytes");
 
 TabPanelObject* tabPanel(Object* o) { return reinterpret_cast<TabPanelObject*>(o); }
-
-// Every tab control has the class's one procedure, kept from the first
-// subclassing; messages arriving while a control is torn down (after its
-// pane has let go) still reach it.
-WNDPROC gNativeTabProcedure = nullptr;
-
-LRESULT CALLBACK tabControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT routed = 0;
-  if (routeControlNotification(hwnd, message, wParam, lParam, &routed)) return routed;
-  return CallWindowProcA(gNativeTabProcedure, hwnd, message, wParam, lParam);
-}
 
 void showPages(Object* panel);
 
@@ -122,10 +111,6 @@ void __cdecl createTabPanelPane(Object* o) {
     delete pane;
     return;
   }
-  SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
-  WNDPROC native = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      pane->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&tabControlProcedure)));
-  if (!gNativeTabProcedure) gNativeTabProcedure = native;
   applyFont(o);
   if (t->smallTabs) SendMessageA(pane->hwnd, TCM_SETPADDING, 0, MAKELPARAM(3, 1));
   const std::string_view definition(reinterpret_cast<const char*>(stringBytes(t->tabDefinition)),

@@ -90,15 +90,15 @@ std::string_view textOf(StringRecord* s) {
 TextControlPane::~TextControlPane() { releaseFont(font_); }
 
 void TextControlPane::textChanged(std::string_view text) {
-  if (hwnd) SetWindowTextA(hwnd, std::string(text).c_str());
+  if (hwnd && !placing) SetWindowTextA(hwnd, std::string(text).c_str());
 }
 
 void TextControlPane::styleChanged(const TextStyleFields& style) {
   HFONT font = acquireFont(fontKeyOf(style));
-  if (hwnd) SendMessageA(hwnd, WM_SETFONT, WPARAM(font), TRUE);
+  if (hwnd) SendMessageA(hwnd, WM_SETFONT, WPARAM(font), !placing);
   releaseFont(font_);
   font_ = font;
-  invalidate();
+  if (!placing) invalidate();
 }
 
 void addCaptionProperty(ClassRecord* c, const char* name, uint32_t offset) {
@@ -122,11 +122,15 @@ void addTextStyleProperties(ClassRecord* c, uint32_t offset) {
 
 bool placeTextControl(TextControlPane* pane, Object* o, const char* className, DWORD style,
                       const TextLayout& layout) {
-  if (asControl(o)->pane || !placeControlPane(pane, o, className, style)) return false;
-  if (pane->hwnd && _stricmp(className, "KQ_Pane") != 0)
-    SetPropA(pane->hwnd, "KQInstance", pane);  // the notification router finds it here
+  const std::string_view text = textOf(*fieldAt<StringRecord*>(o, layout.caption));
+  // A native control shows the caption from its creation on.
+  const std::string title(_stricmp(className, "KQ_Pane") == 0 ? std::string_view() : text);
+  if (asControl(o)->pane || !placeControlPane(pane, o, className, style, 0, title.c_str()))
+    return false;
+  pane->placing = true;
   pane->styleChanged(*fieldAt<TextStyleFields>(o, layout.style));
-  pane->textChanged(textOf(*fieldAt<StringRecord*>(o, layout.caption)));
+  pane->textChanged(text);
+  pane->placing = false;
   return true;
 }
 

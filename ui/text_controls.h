@@ -36,6 +36,11 @@ class TextControlPane : public ControlPane {
   virtual void styleChanged(const TextStyleFields& style);
   HFONT font() const { return font_; }
 
+  // While the pane is being placed: its new window already shows the
+  // caption and paints in full once shown, so neither the text nor the
+  // style asks for a redraw (each is a round trip to the window server).
+  bool placing = false;
+
  protected:
   HFONT font_ = nullptr;
 };

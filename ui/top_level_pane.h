@@ -46,7 +46,6 @@ class TopLevelPane : public SubPane {
   virtual void mouseMoved(int32_t /*x*/, int32_t /*y*/) {}
   virtual void moved() {}
   virtual void resized(int32_t /*dx*/, int32_t /*dy*/) {}
-  virtual void keyDown(char /*key*/) {}
   // Size limits of the content area: min width, min height, max width, max height.
   virtual void sizeLimits(int32_t* minW, int32_t* minH, int32_t* maxW, int32_t* maxH);
   // WM_CLOSE: true when the window went away.

@@ -155,11 +155,12 @@ void ViewWindow::resized(int32_t dx, int32_t dy) {
   if (!closing) raiseEvent(&window_->header, "Window", "Resized");
 }
 
-void ViewWindow::keyDown(char key) {
+bool ViewWindow::keyDown(char key) {
   char text[2] = {key, 0};
   StringRecord* s = newString(text, 1);
-  raiseEvent(&window_->header, "Window", "KeyDown", {uint32_t(uintptr_t(s))});
+  const uint32_t r = raiseEvent(&window_->header, "Window", "KeyDown", {uint32_t(uintptr_t(s))});
   unlockString(s);
+  return isTrue(r);
 }
 
 void ViewWindow::sizeLimits(int32_t* minW, int32_t* minH, int32_t* maxW, int32_t* maxH) {

@@ -32,7 +32,7 @@ class ViewWindow : public TopLevelPane {
   void mouseMoved(int32_t x, int32_t y) override;
   void moved() override;
   void resized(int32_t dx, int32_t dy) override;
-  void keyDown(char key) override;
+  bool keyDown(char key) override;
   void sizeLimits(int32_t* minW, int32_t* minH, int32_t* maxW, int32_t* maxH) override;
   bool closeRequest() override;
   void activate() override;

@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include "default_buttons.h"
-#include "focus_order.h"
+#include "keyboard_path.h"
 #include "menu_classes.h"
 #include "runtime/core/loop_services.h"
-#include "shortcut_table.h"
 #include "view_window.h"
 #include "window_classes.h"
 #include "window_layer_classes.h"
@@ -110,9 +108,7 @@ void startWindowLayer() {
   hooks.closeAllWindows = closeAllViewWindows;
   hooks.wantsMousePolling = [] { return !viewWindows().empty() || trackingPane() != nullptr; };
   hooks.trackMouse = trackMouse;
-  hooks.offerMessage = [](MSG* msg) {
-    return offerKeyToShortcuts(*msg) || offerKeyToDefaultButtons(*msg) || moveFocusOnTab(*msg);
-  };
+  hooks.offerMessage = [](MSG* msg) { return offerKeyBeforeDispatch(*msg); };
   setWindowLayerHooks(std::move(hooks));
 }
 

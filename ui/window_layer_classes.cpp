@@ -7,12 +7,12 @@
 #include "control_panes.h"
 #include "create_window.h"
 #include "graphics/graphics_object.h"
+#include "listbox_object.h"
 #include "pane_graphics.h"
 #include "runtime/core/call_compiled.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/entry_points.h"
 #include "runtime/core/object_model.h"
-#include "listbox_object.h"
 #include "standard_controls.h"
 #include "window_description.h"
 

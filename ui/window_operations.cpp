@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "keyboard_path.h"
 #include "runtime/core/loop_services.h"
 #include "runtime/core/object_model.h"
 #include "view_window.h"
@@ -151,8 +152,12 @@ void runModal(WindowObject* w) {
       if (got == 0) PostQuitMessage(int(msg.wParam));  // the outer loop must see it too
       break;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    // Keys reach shortcuts, KeyDown handlers, default buttons and the focus
+    // order as they do in the main loop.
+    if (!offerKeyBeforeDispatch(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
     destroyDeferredObjects();
   }
   unlockObject(&w->header);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "keyboard_path.h"
 #include "menu_dispatch.h"
+#include "mouse_input.h"
+#include "native_control.h"
 #include "runtime/core/process_state.h"
 #include "top_level_pane.h"
 
@@ -15,23 +18,13 @@ namespace {
 TopLevelPane* topLevelOf(HWND hwnd) { return dynamic_cast<TopLevelPane*>(paneOfWindow(hwnd)); }
 
 SubPane* paneOfControl(HWND control) {
-  return control ? static_cast<SubPane*>(GetPropA(control, "KQInstance")) : nullptr;
+  if (!control) return nullptr;
+  if (SubPane* p = nativeControlPane(control)) return p;  // without a server round trip
+  return static_cast<SubPane*>(GetPropA(control, "KQInstance"));
 }
 
-// Modifiers of a button message, control and shift, from its own flags:
-// asking the keyboard state for each press costs a round trip to the window
-// server under Wine (a third of a click's dispatch), and the keyboard object
-// reads option (Alt) itself when compiled code asks for it.
-// The word is also recorded process-wide for the keyboard object.
-uint32_t modifiersOf(WPARAM flags) {
-  uint32_t m = 0;
-  if (flags & MK_CONTROL) m |= 0x1000;
-  if (flags & MK_SHIFT) m |= 0x0200;
-  gProcess.modifiers = m;
-  return m;
-}
-
-// A key message is rarer than a click: all four modifiers are asked for.
+// A key message, rarer than a click (whose flags carry control and shift),
+// asks the keyboard state for all four modifiers.
 void recordKeyModifiers() {
   uint32_t m = 0;
   if (GetKeyState(VK_CONTROL) < 0) m |= 0x1000;
@@ -80,38 +73,6 @@ void limitSizing(TopLevelPane* window, HWND hwnd, WPARAM edge, RECT* r) {
     r->top = r->bottom - h;
   else
     r->bottom = r->top + h;
-}
-
-// The pane that would receive a click at the point decides the cursor: the
-// topmost shown pane there, at the deepest level, shows its own cursor or
-// the arrow; with no pane there the window's cursor (or the arrow) shows.
-HCURSOR cursorAt(TopLevelPane* window, int32_t x, int32_t y) {
-  SubPane* p = window->childAt(x, y);
-  if (!p) return window->cursor ? window->cursor : LoadCursorA(nullptr, IDC_ARROW);
-  while (SubPane* inner = p->childAt(x, y)) p = inner;
-  return p->cursor ? p->cursor : LoadCursorA(nullptr, IDC_ARROW);
-}
-
-void pressMouse(TopLevelPane* window, int32_t x, int32_t y, uint32_t modifiers) {
-  PaneHold hold(window);
-  window->mouseDown(x, y, modifiers);
-  // A release that arrived while MouseDown ran finishes the tracking here.
-  if (trackingPane() && !(GetAsyncKeyState(VK_LBUTTON) < 0 || GetAsyncKeyState(VK_RBUTTON) < 0)) {
-    POINT p;
-    GetCursorPos(&p);
-    ScreenToClient(window->hwnd, &p);
-    finishTracking(p.x, p.y);
-  }
-}
-
-// The tracking pane's release, in window coordinates of its top level.
-void releaseMouse(HWND hwnd, LPARAM lParam) {
-  SubPane* p = trackingPane();
-  if (!p) return;
-  TopLevelPane* top = p->topLevel();
-  POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  if (top && top->hwnd) MapWindowPoints(hwnd, top->hwnd, &pt, 1);
-  finishTracking(pt.x, pt.y);
 }
 
 }  // namespace
@@ -209,7 +170,7 @@ LRESULT CALLBACK topLevelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
       break;
     case WM_CHAR:
       recordKeyModifiers();
-      window->keyDown(char(wParam));
+      if (!keyAlreadyOffered(char(wParam))) window->keyDown(char(wParam));
       return 0;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
@@ -223,7 +184,7 @@ LRESULT CALLBACK topLevelWindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-      pressMouse(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), modifiersOf(wParam));
+      pressMouse(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), recordPress(message, wParam));
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -253,15 +214,9 @@ LRESULT CALLBACK paneWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPA
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: {
-      TopLevelPane* top = pane->topLevel();
-      if (!top) return 1;
-      const uint32_t modifiers = modifiersOf(wParam);
-      POINT p = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      MapWindowPoints(hwnd, top->hwnd, &p, 1);
-      pressMouse(top, p.x, p.y, modifiers);
+    case WM_RBUTTONDBLCLK:
+      pressMouseAt(pane, hwnd, lParam, recordPress(message, wParam));
       return 1;
-    }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       releaseMouse(hwnd, lParam);

@@ -13,12 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/driver.sh"
 at_exit 'xdotool keyup alt 2>/dev/null'
 
-# True when the screenshot's rectangle (client coordinates) holds the colour.
-region_has() {  # shot, x, y, width, height, colour as #RRGGBB
-  convert "$1" -crop "$4x$5+$((ox + $2))+$((oy + $3))" +repage -unique-colors txt:- |
-    grep -qi "$6"
-}
-
 run="$work/buttons"
 start_app buttons_app "$run" || finish_checks buttons_e2e
 sleep 0.5

@@ -83,6 +83,12 @@ expect_pixel() {  # screenshot, x, y, colour, what
   [ "$got" = "$4" ] || fail "$5: pixel ($2,$3) is $got, not $4"
 }
 
+# True when the screenshot's rectangle (client coordinates) holds the colour.
+region_has() {  # shot, x, y, width, height, colour as #RRGGBB
+  convert "$1" -crop "$4x$5+$((ox + $2))+$((oy + $3))" +repage -unique-colors txt:- |
+    grep -qi "$6"
+}
+
 # Compares the trace lines from line FIRST (counting from 1) on with a table
 # of expected events, one per line of EXPECTED_FILE; an entry starting with
 # "?" is optional (Wine versions differ there) and is skipped when the

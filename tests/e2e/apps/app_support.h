@@ -131,4 +131,54 @@ static APP_SUPPORT_UNUSED void traceLeftOver(const Counts* before) {
         now.gdi - before->gdi, now.windows - before->windows);
 }
 
+/* A control of a window by its name, borrowed from the window. */
+static APP_SUPPORT_UNUSED Object* controlNamed(Object* window, const char* name) {
+  String* key = text(name);
+  Object* c = RuntimeControlFetch(window, key);
+  QUILUnlockString(key);
+  return c;
+}
+
+/* Two rounds of the same input on two windows of one description, both
+ * under the run loop: the first fills what the system keeps for a process
+ * once its windows have been shown and used, the counts are taken between
+ * the rounds and compared after the second. A hidden keeper window keeps
+ * the loop going; its timer calls stepRounds on every tick, which moves on
+ * once the round's window has been gone for a few ticks (the system gives
+ * some of its objects back a little after a close). The application
+ * counts `closed` as its windows close. */
+typedef struct {
+  const unsigned char* description;
+  Object** window; /* the variable the round's window lives in */
+  Object** keeper;
+  int closed;      /* windows closed so far */
+  int quietTicks;
+  Counts start, before;
+} Rounds;
+
+/* Takes the starting counts and opens the first round's window. */
+static APP_SUPPORT_UNUSED void startRounds(Rounds* r) {
+  takeCounts(&r->start);
+  RuntimeUnlockObject(RuntimeCreateWindow(r->description, r->window));
+}
+
+static APP_SUPPORT_UNUSED void stepRounds(Rounds* r) {
+  if (*r->window || r->closed == 0) {
+    r->quietTicks = 0;
+    return;
+  }
+  if (++r->quietTicks < 4) return;
+  r->quietTicks = 0;
+  if (r->closed == 1) {
+    takeCounts(&r->before);
+    trace("first round left over: objects %d windows %d", r->before.objects - r->start.objects,
+          r->before.windows - r->start.windows);
+    trace("second round");
+    RuntimeUnlockObject(RuntimeCreateWindow(r->description, r->window));
+    return;
+  }
+  traceLeftOver(&r->before);
+  RuntimeCloseWindow(*r->keeper);
+}
+
 #endif

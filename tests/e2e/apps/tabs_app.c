@@ -23,15 +23,9 @@ extern const unsigned char KeeperDescription[];
 
 static Object* tabsWindow;
 static Object* keeper;
-static int rounds; /* windows closed so far */
-static Counts start, before;
+static Rounds rounds = {TabsDescription, &tabsWindow, &keeper, 0, 0, {0, 0, 0}, {0, 0, 0}};
 
-static Object* control(const char* name) {
-  String* key = text(name);
-  Object* c = RuntimeControlFetch(tabsWindow, key);
-  QUILUnlockString(key);
-  return c;
-}
+static Object* control(const char* name) { return controlNamed(tabsWindow, name); }
 
 static int visible(const char* name) {
   return app_IsWindowVisible((void*)controlMacControlHandleGetter(control(name))) ? 1 : 0;
@@ -71,41 +65,20 @@ void boxAction(Object* box) {
   trace("Value %d shown Colour %d Loud %d Square %d", tabPanelValueGetter(control("Pages")),
         visible("Colour"), visible("Loud"), visible("Square"));
   RuntimeCloseWindow(tabsWindow);
-  ++rounds;
+  ++rounds.closed;
 }
 
-/* Two rounds of the same input on two windows of the same description,
- * both under the run loop: the first fills what the system keeps for a
- * process once its controls have been drawn, focused, opened and clicked;
- * the counts are taken between the rounds and compared after the second.
- * The keeper's timer, firing from the loop, moves from round to round. */
+/* Two rounds of the same input (see Rounds in app_support.h): the first
+ * fills what the system keeps for a process once its controls have been
+ * drawn, focused, opened and clicked. */
 void betweenRounds(Object* timer) {
-  static int quietTicks;
   (void)timer;
-  /* The counts wait until a window has been gone for a few ticks: the
-   * system gives some of its objects back a little after a close. */
-  if (tabsWindow || rounds == 0) {
-    quietTicks = 0;
-    return;
-  }
-  if (++quietTicks < 4) return;
-  quietTicks = 0;
-  if (rounds == 1) {
-    takeCounts(&before);
-    trace("first round left over: objects %d windows %d", before.objects - start.objects,
-          before.windows - start.windows);
-    trace("second round");
-    RuntimeUnlockObject(RuntimeCreateWindow(TabsDescription, &tabsWindow));
-    return;
-  }
-  traceLeftOver(&before);
-  RuntimeCloseWindow(keeper);
+  stepRounds(&rounds);
 }
 
 void QuilMain(void) {
   RuntimeInit(QuilAppDescription);
   RuntimeUnlockObject(RuntimeCreateWindow(KeeperDescription, &keeper));
-  takeCounts(&start);
-  RuntimeUnlockObject(RuntimeCreateWindow(TabsDescription, &tabsWindow));
+  startRounds(&rounds);
   RuntimeRun();
 }
