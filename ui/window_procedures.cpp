@@ -18,15 +18,21 @@ SubPane* paneOfControl(HWND control) {
   return control ? static_cast<SubPane*>(GetPropA(control, "KQInstance")) : nullptr;
 }
 
-// Modifiers of a button message, control and shift, from its own flags:
-// asking the keyboard state for each press costs a round trip to the window
-// server under Wine (a third of a click's dispatch), and the keyboard object
-// reads option (Alt) itself when compiled code asks for it.
-// The word is also recorded process-wide for the keyboard object.
+// Modifiers of a button message. Control and Shift come from the message's
+// own flags; Alt and the Windows keys are not among them, so they are read
+// from the thread's key state, which is the state as of this message. One
+// GetKeyboardState answers both in a single round trip to the window server
+// (under Wine each key-state query is one; a click's dispatch is otherwise
+// cheap). The word is also recorded process-wide for the keyboard object.
 uint32_t modifiersOf(WPARAM flags) {
   uint32_t m = 0;
   if (flags & MK_CONTROL) m |= 0x1000;
   if (flags & MK_SHIFT) m |= 0x0200;
+  BYTE keys[256];
+  if (GetKeyboardState(keys)) {
+    if (keys[VK_MENU] & 0x80) m |= 0x0800;
+    if ((keys[VK_LWIN] | keys[VK_RWIN]) & 0x80) m |= 0x0100;
+  }
   gProcess.modifiers = m;
   return m;
 }
