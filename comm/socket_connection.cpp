@@ -6,6 +6,7 @@
 #include "runtime/base/byte_order.h"
 #include "runtime/core/events.h"
 #include "runtime/core/object_model.h"
+#include "runtime/core/unwind_scope.h"
 #include "winsock_library.h"
 
 namespace quil {
@@ -47,21 +48,22 @@ LRESULT CALLBACK socketWindowProcedure(HWND, UINT, WPARAM, LPARAM);
 // Entered by every operation that may raise events: counts the nesting and
 // holds a reference to the object for as long as it lasts. The last scope of
 // a connection that was released meanwhile deletes it; then the reference
-// goes, which may destroy the object (and with it a newer connection).
-class SocketConnection::Scope {
+// goes, which may destroy the object (and with it a newer connection). A
+// handler's exception that unwinds past the scope leaves it all the same.
+class SocketConnection::Scope : public UnwindScope {
  public:
   explicit Scope(SocketConnection* c) : c_(c), owner_(c->owner_) {
     ++c_->busy_;
     lockObject(owner_);
   }
-  ~Scope() {
+  ~Scope() override { close(); }
+
+ private:
+  void leave() override {
     if (--c_->busy_ == 0 && c_->retired_) delete c_;
     unlockObject(owner_);
   }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
 
- private:
   SocketConnection* c_;
   Object* owner_;
 };
