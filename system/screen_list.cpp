@@ -12,19 +12,10 @@ namespace quil {
 
 namespace {
 
-// What the list was built from; a difference in any of these means the
-// display changed (a monitor added, removed, moved or resized, or a new
-// depth), and the list is built again.
-struct DisplayFingerprint {
-  int32_t monitors, left, top, width, height, depth;
-  bool operator==(const DisplayFingerprint& o) const {
-    return monitors == o.monitors && left == o.left && top == o.top && width == o.width &&
-           height == o.height && depth == o.depth;
-  }
-};
+constexpr char kListenerClass[] = "KQScreenListener";
 
 std::vector<Object*> gScreens;  // one reference each
-DisplayFingerprint gListedFrom{};
+HWND gListener = nullptr;
 
 // The depth comes from the screen's own device context: monitors enumerated
 // without a device context come with none, and a depth read from that is
@@ -35,12 +26,6 @@ int32_t screenDepth() {
   const int32_t depth = GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL);
   ReleaseDC(nullptr, dc);
   return depth;
-}
-
-DisplayFingerprint currentDisplay() {
-  return {GetSystemMetrics(SM_CMONITORS),       GetSystemMetrics(SM_XVIRTUALSCREEN),
-          GetSystemMetrics(SM_YVIRTUALSCREEN),  GetSystemMetrics(SM_CXVIRTUALSCREEN),
-          GetSystemMetrics(SM_CYVIRTUALSCREEN), screenDepth()};
 }
 
 void addScreen(const RECT& r, int32_t depth) {
@@ -61,20 +46,45 @@ BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM depth) {
   return TRUE;
 }
 
-void rebuild(const DisplayFingerprint& display) {
+void rebuild() {
   for (Object* o : gScreens) unlockObject(o);
   gScreens.clear();
-  EnumDisplayMonitors(nullptr, nullptr, addMonitor, LPARAM(display.depth));
+  const int32_t depth = screenDepth();
+  EnumDisplayMonitors(nullptr, nullptr, addMonitor, LPARAM(depth));
   if (gScreens.empty()) {
     const RECT whole = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    addScreen(whole, display.depth);
+    addScreen(whole, depth);
   }
-  gListedFrom = display;
 }
 
-void ensureCurrent() {
-  const DisplayFingerprint display = currentDisplay();
-  if (gScreens.empty() || !(display == gListedFrom)) rebuild(display);
+LRESULT CALLBACK listenerProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DISPLAYCHANGE) {
+    rebuild();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The system announces a change of the display (a monitor added, removed or
+// resized, a new depth) with WM_DISPLAYCHANGE, broadcast to top-level
+// windows only: a message-only window never hears it. So the list keeps one
+// hidden top-level window of its own, made with the list and kept as long,
+// and an application without windows still sees the change.
+void openListener() {
+  if (gListener) return;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = listenerProcedure;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kListenerClass;
+  if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return;
+  gListener = CreateWindowExA(WS_EX_TOOLWINDOW, kListenerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+}
+
+void ensureListed() {
+  if (!gScreens.empty()) return;
+  openListener();
+  rebuild();
 }
 
 int32_t __cdecl screenFieldGetter(Object* o, int32_t offset) {
@@ -99,12 +109,12 @@ void installScreenClass() {
 }
 
 int32_t screenCount() {
-  ensureCurrent();
+  ensureListed();
   return int32_t(gScreens.size());
 }
 
 Object* screenAt(int32_t index) {
-  ensureCurrent();
+  ensureListed();
   if (index < 0 || size_t(index) >= gScreens.size()) return nullptr;
   lockObject(gScreens[size_t(index)]);
   return gScreens[size_t(index)];

@@ -1,6 +1,6 @@
-// The screens as Screen objects (left, top, width, height, depth), kept for
-// the whole run and rebuilt when the display's arrangement has changed since
-// they were listed. Screen objects handed out keep their own references, so
+// The screens as Screen objects (left, top, width, height, depth), listed on
+// the first query, kept for the whole run and rebuilt when the system
+// announces a change of the display (WM_DISPLAYCHANGE). Screen objects handed out keep their own references, so
 // a rebuilt list never frees one that the application still holds.
 #pragma once
 #include <cstdint>

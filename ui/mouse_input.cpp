@@ -11,15 +11,22 @@ namespace {
 UINT gLastPress = WM_LBUTTONDOWN;
 }  // namespace
 
-// Modifiers of a button message come from its own flags: asking the
-// keyboard state for each press costs a round trip to the window server
-// under Wine (a third of a click's dispatch), and the keyboard object reads
-// option (Alt) itself when compiled code asks for it.
+// Modifiers of a button message. Control and Shift come from the message's
+// own flags; Alt and the Windows keys are not among them, so they are read
+// from the thread's key state, which is the state as of this message. One
+// GetKeyboardState answers both in a single round trip to the window server
+// (under Wine each key-state query is one). The word is also recorded
+// process-wide for the keyboard object.
 uint32_t recordPress(UINT message, WPARAM flags) {
   gLastPress = message;
   uint32_t m = 0;
   if (flags & MK_CONTROL) m |= 0x1000;
   if (flags & MK_SHIFT) m |= 0x0200;
+  BYTE keys[256];
+  if (GetKeyboardState(keys)) {
+    if (keys[VK_MENU] & 0x80) m |= 0x0800;
+    if ((keys[VK_LWIN] | keys[VK_RWIN]) & 0x80) m |= 0x0100;
+  }
   gProcess.modifiers = m;
   return m;
 }

@@ -13,6 +13,7 @@
 #include "owned_resources.h"
 #include "process_state.h"
 #include "resume_handler.h"
+#include "unwind_scope.h"
 #include "runtime/base/byte_order.h"
 #include "tools/sdk/image_format.h"
 
@@ -144,6 +145,9 @@ void raiseThroughCompiledCode(Object* exception, bool adopt) {
             const auto* handler = displacement + int32_t(readBE32(displacement));
             p += 6;
             if (catchesApply && isInstanceOf(exception, cls)) {
+              // Native frames between the raise and here are abandoned:
+              // what they hold is given back first.
+              leaveScopesBelow(frame + 8);
               *reinterpret_cast<Object**>(next - 4) = exception;  // the travelling reference
               quilResumeHandler(handler, uint32_t(next), uint32_t(frame + 8));
             }

@@ -50,6 +50,38 @@ TEST_F(SystemServicesTest, TheScreenIsTheDisplayWithItsOwnDepth) {
   EXPECT_EQ(getScreen(-1), nullptr);
 }
 
+BOOL CALLBACK announceDisplayChange(HWND hwnd, LPARAM) {
+  SendMessageA(hwnd, WM_DISPLAYCHANGE, 32,
+               MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  return TRUE;
+}
+
+// The list is kept between queries and built again when the system
+// announces a change of the display. The announcement is broadcast to
+// top-level windows, which is what EnumThreadWindows lists here: the list
+// must hear it through one of them. A Screen the application still holds
+// stays valid.
+TEST_F(SystemServicesTest, TheScreenListIsRebuiltOnADisplayChange) {
+  Object* before = getScreen(0);
+  ASSERT_NE(before, nullptr);
+  Object* again = getScreen(0);
+  EXPECT_EQ(again, before);
+  unlockObject(again);
+
+  EnumThreadWindows(GetCurrentThreadId(), announceDisplayChange, 0);
+  Object* after = getScreen(0);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after, before);
+  const auto* a = reinterpret_cast<ScreenObject*>(after);
+  const auto* b = reinterpret_cast<ScreenObject*>(before);
+  EXPECT_EQ(a->width, b->width);
+  EXPECT_EQ(a->height, b->height);
+  EXPECT_EQ(a->depth, b->depth);
+  EXPECT_EQ(getScreenCount(), 1);
+  unlockObject(after);
+  unlockObject(before);
+}
+
 TEST_F(SystemServicesTest, AbsurdKeyCodesAreNeverDown) {
   Object* keyboard = getKeyboardObject();
   for (int32_t code : {-1, INT_MIN, INT_MAX, 10, 128, 257 * 65536})

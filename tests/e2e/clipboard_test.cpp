@@ -49,7 +49,7 @@ const char kOwnData[] =
     "same\r"                     // 1 MB of text
     "yes\rprivate bytes\ryes\r"  // the private format, in either case, beside text
     "no\rsame\r"                 // the picture replaced the text, pixel for pixel
-    "yes\r";                     // live objects back to their start
+    "left over: objects 0 gdi 0 windows 0\r";
 
 std::string runApp(const std::string& name) {
   const std::string folder = freshRunFolder(name);

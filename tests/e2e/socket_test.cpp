@@ -108,6 +108,17 @@ TEST(SocketApplication, ClosingAndReleasingInsideDataAvailableIsSafe) {
   EXPECT_EQ(run.trace.back(), kBalanced);
 }
 
+// An exception raised in an Error handler unwinds out of the listen call
+// that raised Error, past the references the socket layer held for the
+// event: they are given back all the same, so the socket goes when the
+// application releases it.
+TEST(SocketApplication, AnExceptionFromAHandlerLeavesNoReferenceBehind) {
+  const SocketRun run = runSocketApp(freshRunFolder("Socket.Unwind"), "unwind 47410");
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(side(run.trace, "rival"), (Lines{"error 101", "caught 1, status 0"}));
+  EXPECT_EQ(run.trace.back(), kBalanced);
+}
+
 // The counts can fail: a client kept alive after the loop shows as one
 // object and one socket window.
 TEST(SocketApplication, ALeakedSocketShowsInTheCounts) {

@@ -3,8 +3,9 @@
  * bitmap, sound or lying about its size. Then it writes and reads back
  * texts, a private format and a picture through its own Clipboard objects.
  * Each result is traced through lineTrace into "trace.log"; the last line
- * compares the live objects with their count at the start. */
-#include "quil.h"
+ * compares the live objects, the GDI objects and the windows with their
+ * counts at the start. */
+#include "app_support.h"
 
 QUIL_STRING(sEmpty, "");
 QUIL_STRING(sLines, "one\r\ntwo\r\n");
@@ -124,12 +125,12 @@ static void picture(void) {
 }
 
 void QuilMain(void) {
-  int before;
+  Counts before;
   RuntimeInit(QuilAppDescription);
-  before = RuntimeDebugObjectCount(0);
+  takeCounts(&before);
   foreignData();
   texts();
   privateFormat();
   picture();
-  traceFlag(RuntimeDebugObjectCount(0) == before);
+  traceLeftOver(&before);
 }

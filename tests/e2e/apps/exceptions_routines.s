@@ -7,35 +7,7 @@
  * 0 RuntimeException, 1 MyError, 2 Holder, 5 stackOverflowException. */
         .intel_syntax noprefix
 
-/* A call through which an exception may pass is followed by a marker:
- * EB n 90, then entries each introduced by one skipped byte. */
-.macro MARK
-        .byte 0xEB, 3, 0x90, 0xEB, 0
-.endm
-.macro MARK_IN_HANDLER           /* kind 7: this frame's catch clauses do not apply */
-        .byte 0xEB, 5, 0x90, 0xEB, 7, 0xEB, 0
-.endm
-.macro MARK_OBJECT_ARGUMENT      /* kind 2: the first argument holds an object */
-        .byte 0xEB, 7, 0x90, 0xEB, 2, 0xEB, 0, 0xEB, 0
-.endm
-/* Frame-map entries, numbers big-endian. */
-.macro CATCH cls, handler
-        .byte 4, ((\cls) >> 8) & 0xFF, (\cls) & 0xFF
-9:      .byte ((\handler - 9b) >> 24) & 0xFF, ((\handler - 9b) >> 16) & 0xFF
-        .byte ((\handler - 9b) >> 8) & 0xFF, (\handler - 9b) & 0xFF
-.endm
-/* A handler's work: release the caught exception from the slot at -4 and
- * make `result` the routine's result. */
-.macro CAUGHT result
-        push    dword ptr [ebp-4]
-        call    _RuntimeUnlockObject
-        add     esp, 4
-        mov     dword ptr [ebp-4], 0
-        mov     eax, \result
-.endm
-.macro OBJECT_LOCAL offset
-        .byte 6, ((\offset) >> 8) & 0xFF, (\offset) & 0xFF
-.endm
+        .include "frame_map_macros.inc"
 
 /* int raiseWithLocals(void): holds a Holder and its own reference to a new
  * MyError in mapped locals, then raises the MyError. */

@@ -20,7 +20,12 @@
  *   serve P       server only: writes listening.txt, answers one client, ends
  *                 when it goes
  *   connect P     client only: talks to "serve" in another process
- *   hold P        server only: writes listening.txt, ends on the first data */
+ *   hold P        server only: writes listening.txt, ends on the first data
+ *   unwind P      a second socket listens on the server's port; its Error
+ *                 handler raises an exception (NilObjectException, by using
+ *                 nil), caught in a compiled routine outside the listen
+ *                 call: the references the socket layer held while raising
+ *                 Error must be given back all the same */
 #include "app_support.h"
 
 void* __stdcall app_FindWindowExA(void* parent, void* after, const char* cls, const char* title)
@@ -46,6 +51,7 @@ enum { kBulkBytes = 64 * 1024 * 1024 };
 static Object* host;
 static Object* server;
 static Object* client;
+static Object* rival;
 static char mode[16];
 static int port;
 static unsigned bulkReceived;
@@ -120,8 +126,29 @@ static void listenOn(Object* s) {
   if (socketLastErrorCode(s)) trace("server: listen failed %d", socketLastErrorCode(s));
 }
 
+int catchNilFromListenRival(Object* s);
+
+/* Called from catchNilFromListenRival: the exception from the Error handler
+ * passes through the listen call and out of here. */
+void listenRival(Object* s) {
+  *(int*)((char*)s + 32) = port;
+  SocketListen(s);
+  trace("rival: listen returned");
+}
+
 void hostOpen(Object* w) {
   (void)w;
+  if (same(mode, "unwind")) {
+    int caught;
+    server = newPeer();
+    listenOn(server);
+    rival = newPeer();
+    caught = catchNilFromListenRival(rival);
+    trace("rival: caught %d, status %d", caught, socketPPPStatus(rival));
+    release(&rival);
+    finish();
+    return;
+  }
   if (same(mode, "serve") || same(mode, "hold") || same(mode, "pair") || same(mode, "leak") ||
       same(mode, "retry") || same(mode, "bulk") || same(mode, "peerclose") ||
       same(mode, "closeinside")) {
@@ -202,6 +229,12 @@ void peerDataAvailable(Object* s) {
 }
 
 void peerError(Object* s) {
+  if (s == rival) {
+    trace("rival: error %d", socketLastErrorCode(s));
+    socketPPPStatus(0); /* raises NilObjectException */
+    trace("rival: not raised");
+    return;
+  }
   trace("%s: error %d, status %d", side(s), socketLastErrorCode(s), socketPPPStatus(s));
   if (s == client && same(mode, "peerclose"))
     trace("client: still readable: %s", shown(SocketReadAll(s)));
