@@ -20,7 +20,10 @@
 // taken from the shared lists, or one block carved) or over its limit (half
 // of it goes back to the shared lists) is the one lock taken; it guards the
 // shared lists, the chunk and the registry of caches. A block may be
-// released by another thread than the one that took it.
+// released by another thread than the one that took it. The common path
+// (this thread's list, a pop or a push and the counts) is inline in the
+// callers, here in the header: strings and objects are made and dropped so
+// often that a call level there costs as much as the rest.
 //
 // The count of bytes in use stays exact: each cache keeps its thread's share
 // (signed, since blocks move between threads), written by that thread alone,
