@@ -13,9 +13,9 @@
 //                           that settles nothing, against a plain byte scan
 //
 // Rates are megabytes of each contender's source per second; the ratios
-// compare the times for the same text. The corpus is Japanese prose-like
-// Shift-JIS: kanji and kana pairs, half-width katakana, ASCII and line
-// breaks.
+// compare the times for the same text. The run-time's encoders are to be no
+// slower than the platform's WideCharToMultiByte (their goal is printed). The corpus is Japanese
+// prose-like Shift-JIS: kanji and kana pairs, half-width katakana, ASCII and line breaks.
 //
 //   text_encoding_bench [--mb N] [--reps R]
 #include <windows.h>
@@ -144,6 +144,7 @@ struct Contender {
   const char* name;
   Timer timer;
   size_t sourceBytes;  // for the megabytes of one pass
+  double goal = 0;     // at most this many times the reference's time; 0: none set
 };
 
 // Every contender converts the same text (in its own source encoding); the
@@ -158,8 +159,12 @@ void compare(const char* title, const std::vector<Contender>& contenders, const 
   std::printf("\n%s\n", title);
   for (size_t k = 0; k < contenders.size(); ++k) {
     const double t = median(times[k]);
-    std::printf("  %-46s %8.1f MB/s  %5.2fx the time of %s\n", contenders[k].name,
+    std::printf("  %-46s %8.1f MB/s  %5.2fx the time of %s", contenders[k].name,
                 double(contenders[k].sourceBytes) / 1e6 / t, t / base, reference);
+    if (contenders[k].goal > 0)
+      std::printf("  (goal <= %.1fx: %s)", contenders[k].goal,
+                  t / base <= contenders[k].goal ? "met" : "missed");
+    std::printf("\n");
   }
 }
 
@@ -211,8 +216,8 @@ int main(int argc, char** argv) {
       "MultiByteToWideChar", reps);
   compare(
       "from Shift-JIS (run-time) / from UTF-16 (platform)",
-      {{"Shift-JIS -> EUC-JP (run-time)", sjisToEuc, gShiftJis.size()},
-       {"Shift-JIS -> ISO-2022-JP (run-time)", sjisToIso, gShiftJis.size()},
+      {{"Shift-JIS -> EUC-JP (run-time)", sjisToEuc, gShiftJis.size(), 1.0},
+       {"Shift-JIS -> ISO-2022-JP (run-time)", sjisToIso, gShiftJis.size(), 1.0},
        {"UTF-16 -> Shift-JIS (WideCharToMultiByte 932)", platformUtf16ToSjis, 2 * gUtf16.size()}},
       "WideCharToMultiByte", reps);
   compare("whole conversion to UTF-8",

@@ -1,8 +1,5 @@
 #include "block_allocator.h"
 
-#include <winternl.h>
-
-#include <atomic>
 #include <new>
 
 namespace quil {
@@ -17,27 +14,6 @@ constexpr uint32_t kLargestRequest = 0xFFFFFFFFu - (kBlockUnit - 1);
 // few instructions (the refill from the system heap is the one long path).
 constexpr DWORD kLockSpinCount = 4000;
 
-constexpr uint32_t kTallies = uint32_t(BlockTally::kCount);
-
-inline uint32_t unitsOf(uint32_t bytes) {
-  return bytes ? (bytes + kBlockUnit - 1) / kBlockUnit : 1;
-}
-
-// Blocks a thread keeps of one size before half go back to the shared list:
-// about 4 KB of each size, at least 16 and at most 128 blocks. Enough that a
-// run of allocations and releases of one size stays inside the thread, few
-// enough that a thread that stops allocating strands little.
-inline uint32_t cacheLimit(uint32_t units) {
-  const uint32_t blocks = 4096 / (units * kBlockUnit);
-  return blocks < 16 ? 16 : blocks > 128 ? 128 : blocks;
-}
-
-// A share that only its own thread writes: a plain add, no locked
-// instruction; other threads read it whole when they sum.
-inline void addOwn(std::atomic<int32_t>& share, int32_t delta) {
-  share.store(share.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
 void* processHeapAllocate(uint32_t bytes, void* heap) {
   return HeapAlloc(static_cast<HANDLE>(heap), 0, bytes);
 }
@@ -49,19 +25,6 @@ void processHeapRelease(void* block, void* heap) { HeapFree(static_cast<HANDLE>(
 SystemHeap processHeap() {
   return SystemHeap{processHeapAllocate, processHeapRelease, GetProcessHeap()};
 }
-
-// One thread's free blocks and its shares of the counts. The record lives
-// as long as its allocator (process heap, not the allocator's own blocks,
-// so that tests' system heaps see only chunks and large blocks).
-struct BlockAllocator::ThreadCache {
-  FreeBlock* free[kSmallBlockUnits];
-  uint32_t count[kSmallBlockUnits];
-  std::atomic<int32_t> bytesInUse;  // signed: a block may be released by another thread
-  std::atomic<int32_t> tallies[kTallies];
-  ThreadCache* next;  // the allocator's registry
-  BlockAllocator* owner;
-  bool attached;  // a thread uses it; changed under the lock
-};
 
 BlockAllocator::BlockAllocator(SystemHeap heap) : heap_(heap) {
   InitializeCriticalSectionAndSpinCount(&lock_, kLockSpinCount);
@@ -83,17 +46,13 @@ BlockAllocator::~BlockAllocator() {
   DeleteCriticalSection(&lock_);
 }
 
-// TlsGetValue reads the slot in the thread's environment block and then
-// clears the thread's last error; the allocator runs between a system call
-// and the caller's GetLastError, so it reads the same slot itself and leaves
-// the error alone. Slots past the first 64 live elsewhere: those go through
-// the call, with the error kept around it.
+// This thread's cache, attached on first use. Slots past the first 64 live
+// outside the thread's environment block: those go through TlsGetValue, with
+// the thread's last error kept around it.
 inline BlockAllocator::ThreadCache* BlockAllocator::threadCache() {
   void* slot;
   if (tlsIndex_ < TLS_MINIMUM_AVAILABLE) {
-    TEB* teb;
-    asm("movl %%fs:0x18, %0" : "=r"(teb));  // the block's own address, as NtCurrentTeb reads it
-    slot = teb->TlsSlots[tlsIndex_];
+    slot = ownSlot();
   } else {
     const DWORD error = GetLastError();
     slot = TlsGetValue(tlsIndex_);
@@ -161,63 +120,24 @@ void BlockAllocator::detachCache(ThreadCache* c) {
   LeaveCriticalSection(&lock_);
 }
 
-void* BlockAllocator::allocate(uint32_t bytes, bool mayFail) {
-  if (bytes > kSmallBlockLimit) return allocateLarge(bytes, mayFail);
-  return takeSmall(unitsOf(bytes), mayFail, nullptr);
-}
-
-void BlockAllocator::release(void* block, uint32_t bytes) {
-  if (!block) return;
-  if (bytes > kSmallBlockLimit) {
-    heap_.release(block, heap_.context);
-    return;
-  }
-  giveSmall(block, unitsOf(bytes), nullptr);
-}
-
-void* BlockAllocator::allocateCounted(uint32_t bytes, BlockTally kind, bool mayFail) {
-  const TallyStep up{uint32_t(kind), 1};
-  if (bytes <= kSmallBlockLimit) return takeSmall(unitsOf(bytes), mayFail, &up);
-  void* block = allocateLarge(bytes, mayFail);
-  if (block) giveSmall(nullptr, 0, &up);  // counts only
-  return block;
-}
-
-void BlockAllocator::releaseCounted(void* block, uint32_t bytes, BlockTally kind) {
-  if (!block) return;
-  const TallyStep down{uint32_t(kind), -1};
-  if (bytes > kSmallBlockLimit) {
-    heap_.release(block, heap_.context);
-    giveSmall(nullptr, 0, &down);  // counts only
-  } else {
-    giveSmall(block, unitsOf(bytes), &down);
-  }
-}
-
 // A small block of `units`, from this thread's cache when it has one, and
-// a tally moved by `step` (none when null).
-void* BlockAllocator::takeSmall(uint32_t units, bool mayFail, const TallyStep* step) {
+// a tally moved by `step` (none when it moves by 0).
+void* BlockAllocator::takeSmall(uint32_t units, bool mayFail, TallyStep step) {
   void* block;
   if (ThreadCache* c = threadCache()) {
-    FreeBlock*& head = c->free[units - 1];
-    if (FreeBlock* b = head) {
-      head = b->next;
-      --c->count[units - 1];
-      block = b;
-    } else {
+    block = c->pop(units);
+    if (!block) {
       block = refill(c, units);
+      if (block) addOwn(c->bytesInUse, int32_t(units * kBlockUnit));
     }
-    if (block) {
-      addOwn(c->bytesInUse, int32_t(units * kBlockUnit));
-      if (step) addOwn(c->tallies[step->kind], step->by);
-    }
+    if (block && step.by) addOwn(c->tallies[step.kind], step.by);
   } else {
     EnterCriticalSection(&lock_);
     block = takeShared(units);
     if (!block) block = carve(units * kBlockUnit);
     if (block) {
       sharedBytesInUse_ += int32_t(units * kBlockUnit);
-      if (step) sharedTallies_[step->kind] += step->by;
+      if (step.by) sharedTallies_[step.kind] += step.by;
     }
     LeaveCriticalSection(&lock_);
   }
@@ -227,16 +147,10 @@ void* BlockAllocator::takeSmall(uint32_t units, bool mayFail, const TallyStep* s
 
 // Gives back a small block of `units` (none when block is null: only the
 // tally moves).
-void BlockAllocator::giveSmall(void* block, uint32_t units, const TallyStep* step) {
+void BlockAllocator::giveSmall(void* block, uint32_t units, TallyStep step) {
   if (ThreadCache* c = threadCache()) {
-    if (block) {
-      FreeBlock* freed = static_cast<FreeBlock*>(block);
-      freed->next = c->free[units - 1];
-      c->free[units - 1] = freed;
-      addOwn(c->bytesInUse, -int32_t(units * kBlockUnit));
-      if (++c->count[units - 1] > cacheLimit(units)) spill(c, units);
-    }
-    if (step) addOwn(c->tallies[step->kind], step->by);
+    if (step.by) addOwn(c->tallies[step.kind], step.by);
+    if (block) c->push(block, units);
     return;
   }
   EnterCriticalSection(&lock_);
@@ -245,7 +159,7 @@ void BlockAllocator::giveSmall(void* block, uint32_t units, const TallyStep* ste
     giveShared(freed, freed, units);
     sharedBytesInUse_ -= int32_t(units * kBlockUnit);
   }
-  if (step) sharedTallies_[step->kind] += step->by;
+  if (step.by) sharedTallies_[step.kind] += step.by;
   LeaveCriticalSection(&lock_);
 }
 
@@ -262,7 +176,8 @@ void* BlockAllocator::refill(ThreadCache* c, uint32_t units) {
   }
   FreeBlock* last = first;
   uint32_t taken = 1;
-  for (const uint32_t batch = cacheLimit(units) / 2; taken < batch && last->next; ++taken)
+  for (const uint32_t batch = kBlockCacheLimits.byUnits[units] / 2; taken < batch && last->next;
+       ++taken)
     last = last->next;
   free_[units - 1] = last->next;
   LeaveCriticalSection(&lock_);
@@ -275,7 +190,7 @@ void* BlockAllocator::refill(ThreadCache* c, uint32_t units) {
 // The thread's list of `units` is over its limit: the most recently released
 // half stays, the older half goes to the shared list.
 void BlockAllocator::spill(ThreadCache* c, uint32_t units) {
-  const uint32_t keep = cacheLimit(units) / 2;
+  const uint32_t keep = kBlockCacheLimits.byUnits[units] / 2;
   FreeBlock* lastKept = c->free[units - 1];
   for (uint32_t i = 1; i < keep; ++i) lastKept = lastKept->next;
   FreeBlock* first = lastKept->next;
@@ -353,10 +268,11 @@ SystemHeap BlockAllocator::setSystemHeap(SystemHeap heap) {
 
 // The process-wide allocator lives in static storage and is never destroyed:
 // threads may still be allocating while the process ends.
+BlockAllocator* gBlockAllocator = nullptr;
+
 namespace {
 
 alignas(BlockAllocator) unsigned char gAllocatorStorage[sizeof(BlockAllocator)];
-BlockAllocator* gAllocator = nullptr;
 
 // Set aside at start-up and given back when memory runs out, so that the
 // out-of-memory message box can still be made.
@@ -372,23 +288,19 @@ volatile LONG gQuittingThread = 0;
 }  // namespace
 
 void initBlockAllocator() {
-  if (gAllocator) return;
-  gAllocator = new (gAllocatorStorage) BlockAllocator(processHeap());
+  if (gBlockAllocator) return;
+  gBlockAllocator = new (gAllocatorStorage) BlockAllocator(processHeap());
   gReserve = HeapAlloc(GetProcessHeap(), 0, kReserveSize);
 }
 
-void* allocateBlock(uint32_t bytes, bool mayFail) { return gAllocator->allocate(bytes, mayFail); }
-void releaseBlock(void* block, uint32_t bytes) { gAllocator->release(block, bytes); }
-void* allocateCountedBlock(uint32_t bytes, BlockTally kind, bool mayFail) {
-  return gAllocator->allocateCounted(bytes, kind, mayFail);
-}
-void releaseCountedBlock(void* block, uint32_t bytes, BlockTally kind) {
-  gAllocator->releaseCounted(block, bytes, kind);
-}
-uint32_t blockAllocatorBytesInUse() { return gAllocator->bytesInUse(); }
+uint32_t blockAllocatorBytesInUse() { return gBlockAllocator->bytesInUse(); }
 // Balance checks may ask before anything was allocated.
-int32_t blockAllocatorTally(BlockTally kind) { return gAllocator ? gAllocator->tally(kind) : 0; }
-SystemHeap setBlockAllocatorSystemHeap(SystemHeap heap) { return gAllocator->setSystemHeap(heap); }
+int32_t blockAllocatorTally(BlockTally kind) {
+  return gBlockAllocator ? gBlockAllocator->tally(kind) : 0;
+}
+SystemHeap setBlockAllocatorSystemHeap(SystemHeap heap) {
+  return gBlockAllocator->setSystemHeap(heap);
+}
 
 bool addOutOfMemoryHook(OutOfMemoryHook hook) {
   for (auto& slot : gHooks) {
