@@ -4,6 +4,7 @@
 // check, in the object and, once it exists, in the native box.
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "runtime/core/object_model.h"
 #include "runtime/core/string_record.h"
 #include "standard_controls.h"
+#include "text_controls.h"
 #include "window_events.h"
 
 namespace quil {
@@ -24,16 +26,19 @@ struct CheckBoxObject {
   ControlObject control;
   StringRecord* caption;
   int32_t value;
-  StringRecord* textFont;
-  int32_t textSize;
-  uint8_t bold, italic, underline, reserved;
+  TextStyleFields style;  // TextFont, TextSize, Bold, Italic, Underline
   uint32_t reserved2[5];
 };
 static_assert(sizeof(CheckBoxObject) == 132, "CheckBox instances are 132 bytes");
 
 CheckBoxObject* checkBox(Object* o) { return reinterpret_cast<CheckBoxObject*>(o); }
 
-class CheckBoxPane : public ControlPane {
+constexpr TextLayout kLayout = {uint32_t(offsetof(CheckBoxObject, caption)),
+                                uint32_t(offsetof(CheckBoxObject, style))};
+
+// The caption and its font are those of every text control; the check is
+// the box's own.
+class CheckBoxPane : public TextControlPane {
  public:
   LRESULT notification(UINT message, WPARAM wParam, LPARAM, bool* handled) override {
     *handled = false;
@@ -49,17 +54,9 @@ class CheckBoxPane : public ControlPane {
   }
 };
 
-std::string_view textOf(StringRecord* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(stringBytes(s)),
-                              size_t(stringLength(s)))
-           : std::string_view();
-}
-
 void __cdecl createCheckBoxPane(Object* o) {
   CheckBoxPane* pane = new CheckBoxPane();
-  const std::string caption(textOf(checkBox(o)->caption));
-  if (asControl(o)->pane ||
-      !placeControlPane(pane, o, "BUTTON", BS_CHECKBOX | BS_NOTIFY, 0, caption.c_str())) {
+  if (!placeTextControl(pane, o, "BUTTON", BS_CHECKBOX | BS_NOTIFY, kLayout)) {
     delete pane;
     return;
   }
@@ -67,10 +64,7 @@ void __cdecl createCheckBoxPane(Object* o) {
   if (checkBox(o)->value) SendMessageA(pane->hwnd, BM_SETCHECK, BST_CHECKED, 0);
 }
 
-void __cdecl finalizeCheckBox(Object* o, ClassRecord*) {
-  unlockString(checkBox(o)->caption);
-  unlockString(checkBox(o)->textFont);
-}
+void __cdecl finalizeCheckBox(Object* o, ClassRecord*) { releaseTextFields(o, kLayout); }
 
 HWND nativeBox(Object* o) {
   SubPane* pane = asControl(o)->pane;
@@ -106,6 +100,7 @@ void installCheckBoxClass() {
                        reinterpret_cast<CodeAddress>(&checkBoxTitleSetter), 0);
   };
   title("Caption");
+  addTextStyleProperties(c, kLayout.style);
   for (const char* name : {"Value", "State"})
     addBuiltInProperty(c, name, "Boolean", 0, reinterpret_cast<CodeAddress>(&checkBoxValueGetter),
                        reinterpret_cast<CodeAddress>(&checkBoxValueSetter), 0);

@@ -17,6 +17,7 @@
 
 #include "description_builder.h"
 #include "gdi_object_count.h"
+#include "graphics/font_cache.h"
 #include "runtime/core/block_allocator.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/class_table.h"
@@ -179,6 +180,7 @@ TEST_F(StandardControls, AProgressBarKeepsA32BitRangeFromTheDescriptionAndItsSet
 
 // A click goes through the button's own press handling and the window's
 // notification router: each turns the check over and raises Action once.
+// The box shows its described caption and font.
 TEST_F(StandardControls, ACheckBoxClickTurnsTheCheckOverAndRaisesAction) {
   runTwiceWithoutGdiGrowth([&] {
     gBoxValues.clear();
@@ -189,7 +191,10 @@ TEST_F(StandardControls, ACheckBoxClickTurnsTheCheckOverAndRaisesAction) {
                                            {"Width", "120"},
                                            {"Height", "20"},
                                            {"Caption", "Tick me"},
-                                           {"Value", "True"}}}});
+                                           {"Value", "True"},
+                                           {"TextFont", "Liberation Serif"},
+                                           {"TextSize", "14"},
+                                           {"Bold", "True"}}}});
     Object* o = RuntimeCreateWindow(desc.data(), nullptr);
     ASSERT_NE(o, nullptr);
     String* name = newString("B");
@@ -200,6 +205,10 @@ TEST_F(StandardControls, ACheckBoxClickTurnsTheCheckOverAndRaisesAction) {
     char caption[32] = "";
     GetWindowTextA(box, caption, sizeof caption);
     EXPECT_STREQ(caption, "Tick me");
+    // The described font is the shared cache's, as on every text control.
+    const HFONT described = acquireFont({"Liberation Serif", 14, true, false, false});
+    EXPECT_EQ(HFONT(SendMessageA(box, WM_GETFONT, 0, 0)), described);
+    releaseFont(described);
     EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageA(box, BM_CLICK, 0, 0);
     SendMessageA(box, BM_CLICK, 0, 0);
