@@ -36,6 +36,7 @@ namespace {
 using testing::ControlText;
 using testing::DescriptionBuilder;
 using testing::processWindows;
+using testing::placed;
 using testing::Properties;
 
 std::vector<std::string> gActions;  // the Name of each control whose Action ran
@@ -89,17 +90,6 @@ std::vector<std::vector<uint32_t>> descriptions() {
       {0, 124, s("Radio"), kRadioButton, 0, 0, 0, 0, 1, s("Action"), w((void*)&controlAction), 0, 0,
        0},
   };
-}
-
-// Name and bounds first, as the description lists them.
-Properties placed(const char* name, int l, int t, int wd, int h, Properties more = {}) {
-  Properties p = {{"Name", name},
-                  {"Left", std::to_string(l)},
-                  {"Top", std::to_string(t)},
-                  {"Width", std::to_string(wd)},
-                  {"Height", std::to_string(h)}};
-  p.insert(p.end(), more.begin(), more.end());
-  return p;
 }
 
 std::vector<uint8_t> windowDescription(const std::vector<ControlText>& controls) {

@@ -43,6 +43,19 @@ struct ControlText {
   Properties properties;
 };
 
+// A control's properties with its name and bounds first, as descriptions
+// list them, then the others.
+inline Properties placed(const char* name, int left, int top, int width, int height,
+                         Properties more = {}) {
+  Properties p = {{"Name", name},
+                  {"Left", std::to_string(left)},
+                  {"Top", std::to_string(top)},
+                  {"Width", std::to_string(width)},
+                  {"Height", std::to_string(height)}};
+  p.insert(p.end(), more.begin(), more.end());
+  return p;
+}
+
 // A whole window description as the image stores it, its length field
 // first: a window of class `windowClass`, `width` by `height`, holding the
 // controls in order.

@@ -36,6 +36,7 @@ namespace {
 using testing::ControlText;
 using testing::DescriptionBuilder;
 using testing::processWindows;
+using testing::placed;
 using testing::Properties;
 
 std::vector<std::string> gEvents;  // "Change <ListIndex or Value>", "Action <Value>"
@@ -80,17 +81,6 @@ std::vector<std::vector<uint32_t>> descriptions() {
 
 std::vector<uint8_t> windowDescription(const std::vector<ControlText>& controls) {
   return testing::windowDescription(kTestWindow, 400, 300, controls);
-}
-
-Properties placed(const char* name, int left, int top, int width, int height,
-                  Properties more = {}) {
-  Properties p = {{"Name", name},
-                  {"Left", std::to_string(left)},
-                  {"Top", std::to_string(top)},
-                  {"Width", std::to_string(width)},
-                  {"Height", std::to_string(height)}};
-  p.insert(p.end(), more.begin(), more.end());
-  return p;
 }
 
 std::string text(String* s) {
